@@ -1,0 +1,1 @@
+#include "acquisition/channel_protocol.hpp"

@@ -1,0 +1,67 @@
+#pragma once
+// The conversation with the oscilloscope on the bus, byte for byte.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/sample_store.hpp"
+
+namespace acq {
+
+inline constexpr int kCommandBufferSize = 101;
+inline constexpr int kBoardIndex = 0;
+inline constexpr int kPrimaryAddress = 14;
+inline constexpr int kTimeoutCode = 13;  // 10 s per write or read
+inline constexpr std::chrono::milliseconds kHandshakeLimit{10000};
+
+// Every command is written from this buffer and every read lands at its
+// start; a read changes only the bytes it fills. One per transfer.
+using CommandBuffer = std::array<char, kCommandBufferSize>;
+
+// What one channel brings after its header.
+struct ChannelData {
+  std::vector<std::string> samples;  // 4000 texts of 5 bytes, in order of arrival
+  ParameterBlock parameters{};
+};
+
+// The values derived from a parameter block.
+struct ChannelScales {
+  double vertical = 0;
+  double horizontal = 0;
+  std::int32_t h_zero = 0;
+};
+
+// ibdev at board 0, address 14; GpibFailure("1-ibdev error") when it gives a
+// negative descriptor; then a device clear.
+void OpenInstrument();
+
+// Writes "S" until a write ends without ERR. Past `limit` since the first
+// write, throws ETransferError "L'oscilloscope ne répond pas".
+void SendHandshake(CommandBuffer& buffer, std::chrono::milliseconds limit = kHandshakeLimit);
+
+// Writes "T", reads the 7-byte header, optionally checks the model byte
+// (notice "Mauvais modèle") and gives the channel digit (EConvertError when
+// byte 4 is not a decimal digit).
+std::int32_t ReadChannelHeader(CommandBuffer& buffer, bool check_model);
+
+// Reads 4000 samples (calling `progress(n)` before sample n; GpibFailure
+// "2-ibrd error" when a sample read ends with ERR), the 2-byte gap and the 8
+// parameter records.
+ChannelData ReadChannelData(CommandBuffer& buffer, const std::function<void(int)>& progress);
+
+// The text of a parameter record: its bytes up to the first zero byte.
+std::string ParameterText(const CommandBuffer& buffer);
+
+// (digit - 5) * 10^(power - 12), in extended precision, rounded to a double.
+// Throws EOverflow when the power or the scale leaves the range.
+double DeriveScale(std::int32_t digit, std::int32_t power);
+ChannelScales DeriveScales(const ParameterBlock& block);
+
+// Device clear, then offline.
+void CloseInstrument();
+
+}  // namespace acq

@@ -1,0 +1,1 @@
+#include "acquisition/transfer_command.hpp"

@@ -1,0 +1,30 @@
+#pragma once
+// The transfer command: one press of "&Transfert", from the save dialog to
+// the clean-up.
+
+#include <string>
+
+namespace acq {
+
+// What the command uses of the main window.
+class TransferWindow {
+ public:
+  virtual ~TransferWindow() = default;
+  // Shows the save dialog; true with the chosen full path when confirmed.
+  virtual bool AskOutputFile(std::string& path) = 0;
+  virtual int SeparatorItem() = 0;           // 0..4
+  virtual std::string SpecialText() = 0;     // the edit box, in 8-bit encoding
+  virtual bool RawFlag() = 0;                // "Données &brutes"
+  virtual bool TwoChannelFlag() = 0;         // "&Deux voies"
+  virtual void SetProgressVisible(bool visible) = 0;
+  virtual void SetProgressMax(int max) = 0;
+  virtual void SetProgressPosition(int position) = 0;
+  virtual void SetWaitCursor(bool wait) = 0;  // hourglass or default
+  virtual void RedrawNow() = 0;
+};
+
+// Runs one transfer. Errors that end only the command are reported in the
+// exception box here; a fatal driver failure ends in StopProgram (ProgramStop).
+void TransferCommand(TransferWindow& window);
+
+}  // namespace acq

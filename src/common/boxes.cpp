@@ -1,0 +1,72 @@
+#include "common/boxes.hpp"
+
+#include "common/errors.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace acq {
+namespace {
+
+// Used until a window or a runner installs its own: one line per box on
+// standard error.
+class StderrShell final : public Shell {
+ public:
+  void ErrorBox(const std::string& text) override { Print("Erreur", text); }
+  void InformationBox(const std::string& text) override { Print("Information", text); }
+  void NoticeBox(const std::string& text) override { Print(kApplicationTitle, text); }
+  void ExceptionBox(const std::string& text) override { Print(kApplicationTitle, text); }
+  [[noreturn]] void Stop() override {
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
+
+ private:
+  static void Print(const char* caption, const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", caption, text.c_str());
+  }
+};
+
+StderrShell g_default_shell;
+Shell* g_shell = &g_default_shell;
+
+}  // namespace
+
+Shell* SetShell(Shell* shell) noexcept {
+  Shell* previous = g_shell;
+  g_shell = shell != nullptr ? shell : &g_default_shell;
+  return previous;
+}
+
+Shell& CurrentShell() { return *g_shell; }
+
+void ShowErrorBox(const std::string& text) { g_shell->ErrorBox(text); }
+void ShowInformationBox(const std::string& text) { g_shell->InformationBox(text); }
+void ShowNotice(const std::string& text) { g_shell->NoticeBox(text); }
+
+std::string ExceptionBoxText(const std::string& message) {
+  // The box shows a C string: a zero byte in the message ends what is seen.
+  std::string text = message + ".";
+  return text.substr(0, text.find('\0'));
+}
+
+void ShowExceptionBox(const std::exception& error) {
+  const auto* own = dynamic_cast<const Exception*>(&error);
+  g_shell->ExceptionBox(ExceptionBoxText(own != nullptr ? own->Message() : std::string(error.what())));
+}
+
+void StopProgram() { throw ProgramStop{}; }
+
+void RunHandler(const std::function<void()>& handler) noexcept {
+  try {
+    handler();
+  } catch (const ProgramStop&) {
+    g_shell->Stop();
+  } catch (const std::exception& error) {
+    ShowExceptionBox(error);
+  } catch (...) {
+    g_shell->ExceptionBox(ExceptionBoxText("Erreur inattendue"));
+  }
+}
+
+}  // namespace acq

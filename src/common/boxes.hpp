@@ -1,0 +1,51 @@
+#pragma once
+// The message boxes and the stop of the program, reached through a small seam
+// so that the core runs the same under the window, the runner and the tests.
+
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace acq {
+
+inline constexpr const char* kApplicationTitle = "Nicolet 3091";
+
+// What the window layer (or the headless runner, or a test) provides.
+class Shell {
+ public:
+  virtual ~Shell() = default;
+  // Modal; return once the user has closed the box. Texts are 8-bit, in the
+  // platform's encoding; a carriage return starts a new line.
+  virtual void ErrorBox(const std::string& text) = 0;        // caption "Erreur", stop icon
+  virtual void InformationBox(const std::string& text) = 0;  // caption "Information"
+  virtual void NoticeBox(const std::string& text) = 0;       // caption "Nicolet 3091", no icon
+  virtual void ExceptionBox(const std::string& text) = 0;    // caption "Nicolet 3091", stop icon
+  // Ends the process at once (exit code 0 for the program). Never returns.
+  [[noreturn]] virtual void Stop() = 0;
+};
+
+// Installs the shell used by the functions below; returns the previous one.
+Shell* SetShell(Shell* shell) noexcept;
+Shell& CurrentShell();
+
+void ShowErrorBox(const std::string& text);
+void ShowInformationBox(const std::string& text);
+void ShowNotice(const std::string& text);
+// Shows the exception's message followed by "." (always), cut at a zero byte
+// as a C string would be.
+void ShowExceptionBox(const std::exception& error);
+std::string ExceptionBoxText(const std::string& message);
+
+// Thrown by StopProgram: unwinds the running handler so that what it holds is
+// released, and is turned into the shell's Stop where the handler was entered.
+// Not a std::exception, so no ordinary handler catches it.
+struct ProgramStop {};
+
+// Ends the program (through ProgramStop and RunHandler). Never returns.
+[[noreturn]] void StopProgram();
+
+// Runs an event handler: an exception that escapes it is shown in the
+// exception box and the program goes on; a stop ends the process.
+void RunHandler(const std::function<void()>& handler) noexcept;
+
+}  // namespace acq

@@ -1,0 +1,1 @@
+#include "gpib/dynamic_library.hpp"

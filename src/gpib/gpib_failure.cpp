@@ -1,0 +1,1 @@
+#include "gpib/gpib_failure.hpp"

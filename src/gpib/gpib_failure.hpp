@@ -1,0 +1,19 @@
+#pragma once
+// The report of a failed driver call: four error boxes, the device taken
+// offline, the library released and the program stopped.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace acq {
+
+// The four box texts for a label and the driver's status.
+std::array<std::string, 4> GpibFailureTexts(const std::string& label, std::int32_t status,
+                                            std::int32_t error, std::int32_t count);
+
+// Reports the driver's present status under `label` ("1-ibdev error",
+// "2-ibrd error") and stops the program. Never returns.
+[[noreturn]] void GpibFailure(const std::string& label);
+
+}  // namespace acq

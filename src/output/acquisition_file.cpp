@@ -1,0 +1,1 @@
+#include "output/acquisition_file.hpp"

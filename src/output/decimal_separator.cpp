@@ -1,0 +1,1 @@
+#include "output/decimal_separator.hpp"

@@ -1,0 +1,1 @@
+#include "output/io_error.hpp"

@@ -1,0 +1,19 @@
+#pragma once
+// Input/output errors of the acquisition file.
+
+#include <string>
+
+namespace acq {
+
+// The message for an error code of the file's own table: 2, 3, 4, 5, 100,
+// 101, 106 have their texts, any other gives "Erreur E/S <code>".
+std::string InOutErrorMessage(int code);
+
+// Maps a platform error (errno on Linux, GetLastError on Windows) onto the
+// table's codes. `creating` tells a failure to create the file from a write.
+int InOutErrorCode(int platform_error, bool creating) noexcept;
+
+// Throws EInOutError for a platform error.
+[[noreturn]] void RaiseInOutError(int platform_error, bool creating);
+
+}  // namespace acq
