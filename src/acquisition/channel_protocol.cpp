@@ -1,1 +1,151 @@
 #include "acquisition/channel_protocol.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "common/boxes.hpp"
+#include "common/errors.hpp"
+#include "common/int_text.hpp"
+#include "gpib/gpib_driver.hpp"
+#include "gpib/gpib_failure.hpp"
+
+namespace acq {
+namespace {
+
+constexpr int kHeaderSize = 7;
+constexpr int kSampleSize = 5;
+constexpr int kGapSize = 2;
+constexpr int kRecordSize = 5;
+constexpr int kModelPosition = 2;
+constexpr int kDigitPosition = 4;
+constexpr char kExpectedModel = '1';
+
+// Copies a command's 101-byte image over the buffer and writes its first byte.
+void WriteCommand(CommandBuffer& buffer, char letter) {
+  buffer.fill('\0');
+  buffer[0] = letter;
+  ibwrt(GpibDevice, buffer.data(), 1);
+}
+
+bool StatusHasErr() { return (*Ibsta & ERR) != 0; }
+
+// 10 to the power n (n >= 0) by square and multiply over the bits of n, from
+// the lowest up, in extended precision. Overflows to infinity past the range.
+long double PowerOfTen(std::uint64_t n) {
+  long double result = 1.0L;
+  long double square = 10.0L;
+  while (n != 0) {
+    if (n & 1U) {
+      result *= square;
+      if (std::isinf(result)) {
+        return result;
+      }
+    }
+    n >>= 1;
+    if (n != 0) {
+      square *= square;
+      if (std::isinf(square)) {
+        return square;  // a further bit is set: the power is out of range
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+void OpenInstrument() {
+  GpibDevice = ibdev(kBoardIndex, kPrimaryAddress, 0, kTimeoutCode, 1, 0);
+  if (GpibDevice < 0) {
+    GpibFailure("1-ibdev error");
+  }
+  ibclr(GpibDevice);
+}
+
+void SendHandshake(CommandBuffer& buffer, std::chrono::milliseconds limit) {
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    WriteCommand(buffer, 'S');
+    if (!StatusHasErr()) {
+      return;
+    }
+    if (std::chrono::steady_clock::now() - start >= limit) {
+      throw ETransferError("L'oscilloscope ne répond pas");
+    }
+  }
+}
+
+std::int32_t ReadChannelHeader(CommandBuffer& buffer, bool check_model) {
+  WriteCommand(buffer, 'T');
+  ibrd(GpibDevice, buffer.data(), kHeaderSize);
+  if (check_model && buffer[kModelPosition] != kExpectedModel) {
+    ShowNotice("Mauvais modèle");
+  }
+  return TextToInt(std::string_view(&buffer[kDigitPosition], 1));
+}
+
+std::string ParameterText(const CommandBuffer& buffer) {
+  const void* zero = std::memchr(buffer.data(), '\0', kRecordSize);
+  const std::size_t length =
+      zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - buffer.data())
+                      : kRecordSize;
+  return std::string(buffer.data(), length);
+}
+
+ChannelData ReadChannelData(CommandBuffer& buffer, const std::function<void(int)>& progress) {
+  ChannelData data;
+  data.samples.reserve(kSamplesPerChannel);
+  for (int n = 1; n <= kSamplesPerChannel; ++n) {
+    progress(n);
+    ibrd(GpibDevice, buffer.data(), kSampleSize);
+    if (StatusHasErr()) {
+      GpibFailure("2-ibrd error");
+    }
+    data.samples.emplace_back(buffer.data(), kSampleSize);
+  }
+  ibrd(GpibDevice, buffer.data(), kGapSize);
+  for (std::size_t k = 0; k < data.parameters.size(); ++k) {
+    ibrd(GpibDevice, buffer.data(), kRecordSize);
+    data.parameters[k] = TextToInt(ParameterText(buffer));
+  }
+  return data;
+}
+
+double DeriveScale(std::int32_t digit, std::int32_t power) {
+  const std::int64_t exponent = static_cast<std::int64_t>(power) - 12;
+  const std::int64_t factor = static_cast<std::int64_t>(digit) - 5;
+  long double scale_power = 1.0L;
+  if (exponent != 0) {
+    const std::uint64_t magnitude =
+        static_cast<std::uint64_t>(exponent < 0 ? -exponent : exponent);
+    scale_power = PowerOfTen(magnitude);
+    if (std::isinf(scale_power)) {
+      throw EOverflow();
+    }
+    if (exponent < 0) {
+      scale_power = 1.0L / scale_power;
+    }
+  }
+  const long double product = scale_power * static_cast<long double>(factor);
+  const double scale = static_cast<double>(product);
+  if (std::isinf(scale)) {
+    throw EOverflow();
+  }
+  return scale;
+}
+
+ChannelScales DeriveScales(const ParameterBlock& block) {
+  ChannelScales scales;
+  scales.vertical = DeriveScale(block[4], block[5]);
+  scales.horizontal = DeriveScale(block[6], block[7]);
+  scales.h_zero = block[3];
+  return scales;
+}
+
+void CloseInstrument() {
+  ibclr(GpibDevice);
+  ibonl(GpibDevice, 0);
+}
+
+}  // namespace acq

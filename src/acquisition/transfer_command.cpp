@@ -1,1 +1,150 @@
 #include "acquisition/transfer_command.hpp"
+
+#include <optional>
+
+#include "acquisition/channel_protocol.hpp"
+#include "common/boxes.hpp"
+#include "common/errors.hpp"
+#include "common/sample_store.hpp"
+#include "gpib/gpib_driver.hpp"
+#include "output/acquisition_file.hpp"
+#include "output/decimal_separator.hpp"
+
+namespace acq {
+namespace {
+
+constexpr int kOneChannelMax = kSamplesPerChannel;
+constexpr int kTwoChannelMax = 2 * kSamplesPerChannel;
+
+// Only the channel digits 0 and 1 have a bank in the sample store.
+void RequireBank(std::int32_t digit) {
+  if (!SampleStore::HasBank(digit)) {
+    throw ETransferError("Numéro de voie incorrect : " + std::to_string(digit));
+  }
+}
+
+void StoreChannel(SampleStore& store, std::int32_t digit, ChannelData& data) {
+  for (int n = 1; n <= kSamplesPerChannel; ++n) {
+    store.Store(digit, n, std::move(data.samples[static_cast<std::size_t>(n - 1)]));
+  }
+}
+
+// What a run has taken and must give back, whichever way it ends.
+struct RunState {
+  std::optional<AcquisitionFile> file;
+  bool instrument_open = false;
+  bool progress_shown = false;
+  bool wait_cursor = false;
+};
+
+// Writes what is pending and closes; a failure is reported, never swallowed.
+void CloseFileReporting(RunState& run) {
+  if (!run.file) {
+    return;
+  }
+  try {
+    run.file->Close();
+  } catch (const std::exception& error) {
+    ShowExceptionBox(error);
+  }
+}
+
+void ReleaseAfterError(TransferWindow& window, RunState& run) {
+  CloseFileReporting(run);
+  if (run.progress_shown) {
+    window.SetProgressPosition(0);
+    window.SetProgressVisible(false);
+  }
+  if (run.wait_cursor) {
+    window.SetWaitCursor(false);
+  }
+  if (run.instrument_open) {
+    CloseInstrument();
+  }
+}
+
+void RunTransfer(TransferWindow& window, RunState& run, const std::string& path) {
+  run.file.emplace(path);
+  LoadGpibDriver();
+
+  DataLineInputs lines;
+  lines.separator = SeparatorText(window.SeparatorItem(), window.SpecialText());
+  lines.decimal_separator = DecimalSeparator();
+
+  OpenInstrument();
+  run.instrument_open = true;
+  window.RedrawNow();
+
+  CommandBuffer buffer{};
+  SendHandshake(buffer);
+  const std::int32_t first_digit = ReadChannelHeader(buffer, true);
+  RequireBank(first_digit);
+
+  window.SetWaitCursor(true);
+  run.wait_cursor = true;
+  window.SetProgressVisible(true);
+  run.progress_shown = true;
+  window.SetProgressMax(window.TwoChannelFlag() ? kTwoChannelMax : kOneChannelMax);
+
+  SampleStore store;
+  ChannelData first = ReadChannelData(buffer, [&](int n) { window.SetProgressPosition(n); });
+  StoreChannel(store, first_digit, first);
+  const ChannelScales first_scales = DeriveScales(first.parameters);
+  WriteHeaderBlock(*run.file, first_digit, lines.separator, first.parameters);
+
+  lines.store = &store;
+  lines.first_digit = first_digit;
+  lines.first_vertical_scale = first_scales.vertical;
+  lines.first_horizontal_scale = first_scales.horizontal;
+  lines.first_h_zero = first_scales.h_zero;
+
+  if (window.TwoChannelFlag()) {
+    const std::int32_t second_digit = ReadChannelHeader(buffer, false);
+    RequireBank(second_digit);
+    window.SetProgressVisible(true);
+    ChannelData second = ReadChannelData(
+        buffer, [&](int n) { window.SetProgressPosition(kSamplesPerChannel + n); });
+    StoreChannel(store, second_digit, second);
+    lines.second_channel = true;
+    lines.second_digit = second_digit;
+    lines.second_vertical_scale = DeriveScale(second.parameters[4], second.parameters[5]);
+    WriteHeaderBlock(*run.file, second_digit, lines.separator, second.parameters);
+  }
+
+  WriteDataLines(*run.file, lines, [&] { return window.RawFlag(); });
+  run.file->Close();
+
+  window.SetProgressPosition(0);
+  window.SetProgressVisible(false);
+  run.progress_shown = false;
+  CloseInstrument();
+  run.instrument_open = false;
+  window.SetWaitCursor(false);
+  run.wait_cursor = false;
+}
+
+}  // namespace
+
+TransferOutcome TransferCommand(TransferWindow& window) {
+  std::string path;
+  if (!window.AskOutputFile(path)) {
+    return TransferOutcome::kCancelled;
+  }
+
+  RunState run;
+  try {
+    RunTransfer(window, run, path);
+    return TransferOutcome::kCompleted;
+  } catch (const ProgramStop&) {
+    // The driver's failure boxes are shown and the library released; keep
+    // every line written so far before the program ends.
+    CloseFileReporting(run);
+    throw;
+  } catch (const std::exception& error) {
+    ShowExceptionBox(error);
+    ReleaseAfterError(window, run);
+    return TransferOutcome::kFailed;
+  }
+}
+
+}  // namespace acq

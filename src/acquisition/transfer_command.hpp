@@ -23,8 +23,17 @@ class TransferWindow {
   virtual void RedrawNow() = 0;
 };
 
-// Runs one transfer. Errors that end only the command are reported in the
-// exception box here; a fatal driver failure ends in StopProgram (ProgramStop).
-void TransferCommand(TransferWindow& window);
+enum class TransferOutcome {
+  kCompleted,  // the file is complete and closed
+  kCancelled,  // the save dialog was cancelled: nothing was done
+  kFailed,     // ended through its error path, already reported
+};
+
+// Runs one transfer. An error that ends only the command is reported in the
+// exception box here, then what the command took is released: the pending
+// output is written and the file closed, the progress bar reset and hidden,
+// the cursor restored, the instrument cleared and taken offline. A fatal
+// driver failure closes the file and goes on as ProgramStop.
+TransferOutcome TransferCommand(TransferWindow& window);
 
 }  // namespace acq

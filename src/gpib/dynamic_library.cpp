@@ -1,1 +1,51 @@
 #include "gpib/dynamic_library.hpp"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace acq {
+
+#if defined(_WIN32)
+
+void* LoadLibraryByName(const char* file, std::string& error) {
+  // The save dialog moves the current folder to wherever the user keeps
+  // data: take it out of the search so a library planted there never loads.
+  // The application folder, the system folders and PATH still apply.
+  SetDllDirectoryW(L"");
+  HMODULE module = LoadLibraryA(file);
+  const DWORD code = GetLastError();
+  if (module == nullptr) {
+    error = std::to_string(code);
+  }
+  return reinterpret_cast<void*>(module);
+}
+
+void* LookUpSymbol(void* library, const char* name) noexcept {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+void FreeLibraryHandle(void* library) noexcept { FreeLibrary(static_cast<HMODULE>(library)); }
+
+#else
+
+void* LoadLibraryByName(const char* file, std::string& error) {
+  // A bare name: the loader's own search (LD_LIBRARY_PATH, the cache, the
+  // system folders), never the current folder.
+  void* library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* message = dlerror();
+    error = message != nullptr ? message : "";
+  }
+  return library;
+}
+
+void* LookUpSymbol(void* library, const char* name) noexcept { return dlsym(library, name); }
+
+void FreeLibraryHandle(void* library) noexcept { dlclose(library); }
+
+#endif
+
+}  // namespace acq

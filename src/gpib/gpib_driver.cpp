@@ -1,1 +1,81 @@
 #include "gpib/gpib_driver.hpp"
+
+#include <string>
+
+#include "common/boxes.hpp"
+#include "gpib/dynamic_library.hpp"
+
+namespace acq {
+
+void* GpibLibrary = nullptr;
+IbclrFn ibclr = nullptr;
+IbdevFn ibdev = nullptr;
+IbonlFn ibonl = nullptr;
+IbrdFn ibrd = nullptr;
+IbrspFn ibrsp = nullptr;
+IbtrgFn ibtrg = nullptr;
+IbwaitFn ibwait = nullptr;
+IbwrtFn ibwrt = nullptr;
+const volatile std::int32_t* Ibsta = nullptr;
+const volatile std::int32_t* Iberr = nullptr;
+const volatile std::int32_t* Ibcnt = nullptr;
+std::int32_t GpibDevice = 0;
+
+namespace {
+
+template <typename Fn>
+Fn FunctionFrom(void* symbol) {
+  return reinterpret_cast<Fn>(symbol);
+}
+
+}  // namespace
+
+void LoadGpibDriver() {
+  std::string error;
+  GpibLibrary = LoadLibraryByName(kGpibLibraryFile, error);
+  if (GpibLibrary == nullptr) {
+    ShowErrorBox("LoadLibrary FAILED!  " + error);
+    StopProgram();
+  }
+
+  // All eleven look-ups first, then one test.
+  void* const status = LookUpSymbol(GpibLibrary, kIbstaName);
+  void* const error_code = LookUpSymbol(GpibLibrary, kIberrName);
+  void* const count = LookUpSymbol(GpibLibrary, kIbcntName);
+  void* const clr = LookUpSymbol(GpibLibrary, "ibclr");
+  void* const dev = LookUpSymbol(GpibLibrary, "ibdev");
+  void* const onl = LookUpSymbol(GpibLibrary, "ibonl");
+  void* const rd = LookUpSymbol(GpibLibrary, "ibrd");
+  void* const rsp = LookUpSymbol(GpibLibrary, "ibrsp");
+  void* const trg = LookUpSymbol(GpibLibrary, "ibtrg");
+  void* const wait = LookUpSymbol(GpibLibrary, "ibwait");
+  void* const wrt = LookUpSymbol(GpibLibrary, "ibwrt");
+  ibclr = FunctionFrom<IbclrFn>(clr);
+  ibdev = FunctionFrom<IbdevFn>(dev);
+  ibonl = FunctionFrom<IbonlFn>(onl);
+  ibrd = FunctionFrom<IbrdFn>(rd);
+  ibrsp = FunctionFrom<IbrspFn>(rsp);
+  ibtrg = FunctionFrom<IbtrgFn>(trg);
+  ibwait = FunctionFrom<IbwaitFn>(wait);
+  ibwrt = FunctionFrom<IbwrtFn>(wrt);
+
+  if (status == nullptr || error_code == nullptr || count == nullptr || clr == nullptr ||
+      dev == nullptr || onl == nullptr || rd == nullptr || rsp == nullptr || trg == nullptr ||
+      wait == nullptr || wrt == nullptr) {
+    ShowErrorBox("GetProcAddress FAILED!");
+    FreeLibraryHandle(GpibLibrary);
+    StopProgram();
+  }
+
+  Ibsta = static_cast<const volatile std::int32_t*>(status);
+  Iberr = static_cast<const volatile std::int32_t*>(error_code);
+  Ibcnt = static_cast<const volatile std::int32_t*>(count);
+}
+
+void ReleaseGpibDriver() {
+  if (GpibLibrary != nullptr) {
+    FreeLibraryHandle(GpibLibrary);
+  }
+}
+
+}  // namespace acq

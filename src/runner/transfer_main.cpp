@@ -1,1 +1,152 @@
-int main() { return 0; }
+// acq3091-transfer: one transfer from the command line, without the window.
+// The save dialog is answered with FILE; every box goes to standard error as
+// one line "Caption: text".
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "acquisition/transfer_command.hpp"
+#include "common/boxes.hpp"
+#include "output/decimal_separator.hpp"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage : acq3091-transfer [--separator espace|virgule|point-virgule|tabulation|autre]\n"
+    "                         [--special TEXTE] [--raw] [--two-channels] FICHIER\n"
+    "\n"
+    "Lit une ou deux voies du Nicolet 3091 (GPIB, adresse 14) et les écrit dans FICHIER.\n"
+    "  --separator     séparateur des champs (espace par défaut)\n"
+    "  --special       le séparateur « autre »\n"
+    "  --raw           données brutes, sans conversion\n"
+    "  --two-channels  deux voies\n"
+    "Sortie : 0 transfert terminé, 1 erreur, 2 mauvais usage.\n";
+
+// Exit status of a transfer stopped by a driver failure.
+constexpr int kFailureStatus = 1;
+
+class StderrShell final : public acq::Shell {
+ public:
+  void ErrorBox(const std::string& text) override { Print("Erreur", text); }
+  void InformationBox(const std::string& text) override { Print("Information", text); }
+  void NoticeBox(const std::string& text) override { Print(acq::kApplicationTitle, text); }
+  void ExceptionBox(const std::string& text) override { Print(acq::kApplicationTitle, text); }
+  [[noreturn]] void Stop() override {
+    std::fflush(nullptr);
+    std::_Exit(kFailureStatus);
+  }
+
+ private:
+  static void Print(const char* caption, const std::string& text) {
+    std::fprintf(stderr, "%s: ", caption);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+  }
+};
+
+// The window's options, fixed from the command line.
+class CommandLineWindow final : public acq::TransferWindow {
+ public:
+  std::string file;
+  int separator_item = 0;
+  std::string special;
+  bool raw = false;
+  bool two_channels = false;
+
+  bool AskOutputFile(std::string& path) override {
+    path = file;
+    return true;
+  }
+  int SeparatorItem() override { return separator_item; }
+  std::string SpecialText() override { return special; }
+  bool RawFlag() override { return raw; }
+  bool TwoChannelFlag() override { return two_channels; }
+  void SetProgressVisible(bool) override {}
+  void SetProgressMax(int) override {}
+  void SetProgressPosition(int) override {}
+  void SetWaitCursor(bool) override {}
+  void RedrawNow() override {}
+};
+
+int SeparatorItemNamed(std::string_view name) {
+  constexpr std::string_view kNames[] = {"espace", "virgule", "point-virgule", "tabulation",
+                                         "autre"};
+  for (int i = 0; i < 5; ++i) {
+    if (name == kNames[i]) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+int Usage(const char* problem) {
+  if (problem != nullptr) {
+    std::fprintf(stderr, "acq3091-transfer : %s\n", problem);
+  }
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLineWindow window;
+  bool have_file = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--raw") {
+      window.raw = true;
+    } else if (arg == "--two-channels") {
+      window.two_channels = true;
+    } else if (arg == "--separator" || arg == "--special") {
+      if (i + 1 >= argc) {
+        return Usage("il manque la valeur d'une option");
+      }
+      const char* value = argv[++i];
+      if (arg == "--special") {
+        window.special = value;
+      } else if ((window.separator_item = SeparatorItemNamed(value)) < 0) {
+        return Usage("séparateur inconnu");
+      }
+    } else if (arg == "--") {
+      if (i + 2 != argc || have_file) {
+        return Usage("un seul fichier est attendu");
+      }
+      window.file = argv[++i];
+      have_file = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return Usage("option inconnue");
+    } else if (have_file) {
+      return Usage("un seul fichier est attendu");
+    } else {
+      window.file = argv[i];
+      have_file = true;
+    }
+  }
+  if (!have_file || window.file.empty()) {
+    return Usage("il manque le fichier");
+  }
+
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(window.file, error);
+  if (!error) {
+    window.file = absolute.string();
+  }
+
+  StderrShell shell;
+  acq::SetShell(&shell);
+  acq::ReadDecimalSeparator();
+
+  acq::TransferOutcome outcome = acq::TransferOutcome::kFailed;
+  acq::RunHandler([&] { outcome = acq::TransferCommand(window); });
+  return outcome == acq::TransferOutcome::kCompleted ? 0 : kFailureStatus;
+}
