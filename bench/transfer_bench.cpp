@@ -1,0 +1,101 @@
+// Whole transfers through the simulated oscilloscope, loaded by name like the
+// real driver. Run with its folder on the loader's path:
+//   LD_LIBRARY_PATH=build/sim build/bench/acq3091-bench
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "acquisition/transfer_command.hpp"
+#include "common/boxes.hpp"
+#include "gpib/gpib_driver.hpp"
+
+namespace {
+
+class SilentShell final : public acq::Shell {
+ public:
+  void ErrorBox(const std::string& text) override { Fail(text); }
+  void InformationBox(const std::string&) override {}
+  void NoticeBox(const std::string& text) override { Fail(text); }
+  void ExceptionBox(const std::string& text) override { Fail(text); }
+  [[noreturn]] void Stop() override { std::_Exit(1); }
+
+ private:
+  static void Fail(const std::string& text) {
+    std::fprintf(stderr, "unexpected box: %s\n", text.c_str());
+    std::_Exit(1);
+  }
+};
+
+class BenchWindow final : public acq::TransferWindow {
+ public:
+  std::string file;
+  bool raw = false;
+  bool two_channels = false;
+  bool AskOutputFile(std::string& path) override {
+    path = file;
+    return true;
+  }
+  int SeparatorItem() override { return 3; }
+  std::string SpecialText() override { return {}; }
+  bool RawFlag() override { return raw; }
+  bool TwoChannelFlag() override { return two_channels; }
+  void SetProgressVisible(bool) override {}
+  void SetProgressMax(int) override {}
+  void SetProgressPosition(int position) override { benchmark::DoNotOptimize(position); }
+  void SetWaitCursor(bool) override {}
+  void RedrawNow() override {}
+};
+
+// Driver calls of one transfer: open, clear, handshake, per channel the "T",
+// the header, 4000 samples, the gap and 8 records, then clear and offline.
+constexpr int CallsPerTransfer(int channels) { return 3 + channels * (2 + 4000 + 1 + 8) + 2; }
+
+void RunTransfers(benchmark::State& state, bool raw, bool two_channels, int latency_us) {
+  SilentShell shell;
+  acq::SetShell(&shell);
+  const std::string scenario = latency_us > 0 ? "latency_us=" + std::to_string(latency_us) : "";
+  setenv("ACQ3091_SIM", scenario.c_str(), 1);
+  BenchWindow window;
+  window.file = (std::filesystem::temp_directory_path() / "acq3091-bench.txt").string();
+  window.raw = raw;
+  window.two_channels = two_channels;
+
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    if (acq::TransferCommand(window) != acq::TransferOutcome::kCompleted) {
+      state.SkipWithError("transfer failed");
+      break;
+    }
+  }
+  const int calls = CallsPerTransfer(two_channels ? 2 : 1);
+  state.counters["driver_calls"] = calls;
+  if (latency_us > 0) {
+    // Time spent beyond the simulated bus time, in percent of it.
+    const double bus_seconds = calls * latency_us * 1e-6;
+    state.counters["bus_ms"] = bus_seconds * 1e3;
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double per_transfer = elapsed / static_cast<double>(state.iterations());
+    state.counters["overhead_pct"] = 100.0 * (per_transfer - bus_seconds) / bus_seconds;
+  }
+  std::filesystem::remove(window.file);
+  unsetenv("ACQ3091_SIM");
+}
+
+void BM_OneChannelRaw(benchmark::State& state) { RunTransfers(state, true, false, 0); }
+void BM_TwoChannelsConverted(benchmark::State& state) { RunTransfers(state, false, true, 0); }
+void BM_TwoChannelsConvertedBus100us(benchmark::State& state) {
+  RunTransfers(state, false, true, 100);
+}
+
+BENCHMARK(BM_OneChannelRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoChannelsConverted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoChannelsConvertedBus100us)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
