@@ -1,0 +1,125 @@
+#pragma once
+// A shell that records every box, and a window whose options a test sets and
+// whose every service call it records.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "acquisition/transfer_command.hpp"
+#include "common/boxes.hpp"
+
+namespace acq::test {
+
+struct Box {
+  std::string caption;
+  std::string text;
+  bool operator==(const Box&) const = default;
+};
+
+inline std::string Describe(const std::vector<Box>& boxes) {
+  std::string out;
+  for (const Box& box : boxes) {
+    out += box.caption + ": " + box.text + "\n";
+  }
+  return out;
+}
+
+// Records the boxes; Stop prints them to standard error (one "Caption: text"
+// line each, for death tests to match) and ends the process with exit code 0,
+// as the program does.
+class RecordingShell final : public Shell {
+ public:
+  RecordingShell() : previous_(SetShell(this)) {}
+  ~RecordingShell() override { SetShell(previous_); }
+
+  std::vector<Box> boxes;
+
+  void ErrorBox(const std::string& text) override { boxes.push_back({"Erreur", text}); }
+  void InformationBox(const std::string& text) override { boxes.push_back({"Information", text}); }
+  void NoticeBox(const std::string& text) override { boxes.push_back({kApplicationTitle, text}); }
+  void ExceptionBox(const std::string& text) override { boxes.push_back({kApplicationTitle, text}); }
+  [[noreturn]] void Stop() override {
+    // A death test's parent reads the boxes from the file it named.
+    if (const char* path = std::getenv("ACQ_TEST_BOXES")) {
+      if (std::FILE* out = std::fopen(path, "wb")) {
+        const std::string text = Describe(boxes);
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+      }
+    }
+    std::fputs(Describe(boxes).c_str(), stderr);
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
+
+ private:
+  Shell* previous_;
+};
+
+// The window as the transfer command sees it.
+class FakeWindow final : public TransferWindow {
+ public:
+  // Options.
+  bool confirm = true;
+  std::string file;
+  int separator_item = 0;
+  std::string special;
+  bool raw = false;
+  bool two_channels = false;
+
+  // What the command did.
+  std::vector<std::string> calls;  // every service call, in order, positions excepted
+  std::vector<int> positions;      // every progress position, in order
+  bool progress_visible = false;
+  int progress_max = 4000;
+  int progress_position = 0;
+  bool wait_cursor = false;
+  int raw_flag_reads = 0;
+  int two_channel_reads = 0;
+
+  bool AskOutputFile(std::string& path) override {
+    calls.push_back("AskOutputFile");
+    if (confirm) {
+      path = file;
+    }
+    return confirm;
+  }
+  int SeparatorItem() override {
+    calls.push_back("SeparatorItem");
+    return separator_item;
+  }
+  std::string SpecialText() override {
+    calls.push_back("SpecialText");
+    return special;
+  }
+  bool RawFlag() override {
+    ++raw_flag_reads;
+    return raw;
+  }
+  bool TwoChannelFlag() override {
+    calls.push_back("TwoChannelFlag");
+    ++two_channel_reads;
+    return two_channels;
+  }
+  void SetProgressVisible(bool visible) override {
+    calls.push_back(visible ? "ShowProgress" : "HideProgress");
+    progress_visible = visible;
+  }
+  void SetProgressMax(int max) override {
+    calls.push_back("ProgressMax " + std::to_string(max));
+    progress_max = max;
+  }
+  void SetProgressPosition(int position) override {
+    positions.push_back(position);
+    progress_position = position;
+  }
+  void SetWaitCursor(bool wait) override {
+    calls.push_back(wait ? "WaitCursor" : "DefaultCursor");
+    wait_cursor = wait;
+  }
+  void RedrawNow() override { calls.push_back("RedrawNow"); }
+};
+
+}  // namespace acq::test
