@@ -1,0 +1,117 @@
+#include "application.hpp"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QProxyStyle>
+#include <QTranslator>
+
+#include <memory>
+
+#include "common/boxes.hpp"
+#include "main_window.hpp"
+#include "output/decimal_separator.hpp"
+#include "qt_shell.hpp"
+
+#ifdef Q_OS_WIN
+#include <QAbstractNativeEventFilter>
+#include <windows.h>
+#endif
+
+namespace acq {
+namespace {
+
+// The platform's look, with the hint appearing after half a second.
+class ApplicationStyle final : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == QStyle::SH_ToolTip_WakeUpDelay) {
+      return 500;
+    }
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+
+#ifdef Q_OS_WIN
+// The system announces a change of its settings (the decimal separator among
+// them) to every top-level window.
+class SettingChangeFilter final : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type == "windows_generic_MSG") {
+      const MSG* msg = static_cast<const MSG*>(message);
+      if (msg->message == WM_SETTINGCHANGE || msg->message == WM_WININICHANGE) {
+        ReadDecimalSeparator();
+      }
+    }
+    return false;
+  }
+};
+#endif
+
+}  // namespace
+
+void PrepareApplication() {
+  // Every position and size of the window is in pixels of the screen.
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  qunsetenv("QT_SCALE_FACTOR");
+  qunsetenv("QT_SCREEN_SCALE_FACTORS");
+}
+
+QIcon ApplicationIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 48, 64, 128, 256}) {
+    icon.addFile(QStringLiteral(":/acq3091/icons/acq3091-%1.png").arg(size), QSize(size, size));
+  }
+  return icon;
+}
+
+void SetUpApplication(QApplication& app) {
+  // The title goes into the application name only: a display name would be
+  // added by Qt to the caption of every box ("Erreur — Nicolet 3091").
+  QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
+  QGuiApplication::setDesktopFileName(QStringLiteral("acq3091"));
+  QApplication::setWindowIcon(ApplicationIcon());
+  QApplication::setStyle(new ApplicationStyle);
+
+  // Qt's own texts (the save dialog, its buttons) in French, as the rest.
+  auto* translator = new QTranslator(&app);
+  if (translator->load(QStringLiteral("qtbase_fr"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(translator);
+  } else {
+    delete translator;
+  }
+}
+
+int RunApplication(int& argc, char** argv, const std::function<void(TForm1&)>& started) {
+  PrepareApplication();
+  QApplication app(argc, argv);
+  SetUpApplication(app);
+
+  QtShell shell;
+  Shell* previous_shell = SetShell(&shell);
+#ifdef Q_OS_WIN
+  SettingChangeFilter setting_changes;
+  app.installNativeEventFilter(&setting_changes);
+#endif
+  // After the application object: Qt has set the process's locale by now.
+  ReadDecimalSeparator();
+
+  auto form = std::make_unique<TForm1>();
+  shell.SetMainWindow(form.get());
+  form->show();
+  if (started) {
+    started(*form);
+  }
+  QApplication::exec();
+
+  // The stop: the windows go without their close event, and the exit code is 0.
+  form.reset();
+  SetShell(previous_shell);
+  return 0;
+}
+
+}  // namespace acq

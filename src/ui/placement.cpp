@@ -1,0 +1,60 @@
+#include "placement.hpp"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMargins>
+#include <QRect>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace acq {
+namespace {
+
+QMargins FrameMargins(const QWidget& window) {
+  const QWindow* handle = window.windowHandle();
+  return handle != nullptr ? handle->frameMargins() : QMargins();
+}
+
+// The frame of the window or, while it has none yet, of another shown window.
+QMargins LikelyFrameMargins(const QWidget& window) {
+  QMargins margins = FrameMargins(window);
+  if (!margins.isNull()) {
+    return margins;
+  }
+  for (const QWidget* other : QApplication::topLevelWidgets()) {
+    if (other != &window && other->isVisible()) {
+      margins = FrameMargins(*other);
+      if (!margins.isNull()) {
+        return margins;
+      }
+    }
+  }
+  return margins;
+}
+
+}  // namespace
+
+bool FrameKnown(const QWidget& window) { return !FrameMargins(window).isNull(); }
+
+void PlaceOnScreen(QWidget& window, int top_divisor) {
+  const QScreen* screen = window.screen();
+  if (screen == nullptr) {
+    screen = QGuiApplication::primaryScreen();
+  }
+  if (screen == nullptr) {
+    return;
+  }
+  const QRect area = screen->geometry();
+  const QMargins frame = LikelyFrameMargins(window);
+  const int width = window.width() + frame.left() + frame.right();
+  const int height = window.height() + frame.top() + frame.bottom();
+  const int left = std::max(0, (area.width() - width) / 2);
+  const int top = std::max(0, (area.height() - height) / top_divisor);
+  // A top-level window's position is the position of its frame.
+  window.move(area.x() + left, area.y() + top);
+}
+
+}  // namespace acq

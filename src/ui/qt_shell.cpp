@@ -1,0 +1,97 @@
+#include "qt_shell.hpp"
+
+#include <QApplication>
+#include <QCursor>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "placement.hpp"
+
+namespace acq {
+namespace {
+
+// A message box centred on the whole screen rather than on a window.
+class CentredBox final : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    if (!placed_) {
+      placed_ = true;
+      PlaceOnScreen(*this, 2);
+    }
+  }
+
+ private:
+  bool placed_ = false;
+};
+
+}  // namespace
+
+QString BoxText(const std::string& text) {
+  QString shown = QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return shown;
+}
+
+void QtShell::ShowBox(const QString& caption, QMessageBox::Icon icon, const QString& text) {
+  CentredBox box;
+  box.setObjectName(QStringLiteral("MessageBox"));
+  box.setWindowTitle(caption);
+  box.setIcon(icon);
+  box.setTextFormat(Qt::PlainText);
+  box.setText(text);
+  QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  box.setDefaultButton(ok);
+  box.setEscapeButton(ok);
+  box.setWindowModality(Qt::ApplicationModal);
+
+  // The arrow while the box is open, then the cursor that was set before
+  // (the hourglass of a running transfer, for instance).
+  const bool cursor_set = QApplication::overrideCursor() != nullptr;
+  if (cursor_set) {
+    QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+  }
+  box.exec();
+  if (cursor_set) {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+void QtShell::ErrorBox(const std::string& text) {
+  ShowBox(QStringLiteral("Erreur"), QMessageBox::Critical, BoxText(text));
+}
+
+void QtShell::InformationBox(const std::string& text) {
+  ShowBox(QStringLiteral("Information"), QMessageBox::Information, BoxText(text));
+}
+
+void QtShell::NoticeBox(const std::string& text) {
+  ShowBox(QString::fromUtf8(kApplicationTitle), QMessageBox::NoIcon, BoxText(text));
+}
+
+void QtShell::ExceptionBox(const std::string& text) {
+  if (QWidget* grabber = QWidget::mouseGrabber()) {
+    grabber->releaseMouse();
+  }
+  ShowBox(QString::fromUtf8(kApplicationTitle), QMessageBox::Critical, BoxText(text));
+}
+
+void QtShell::Stop() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    window->hide();
+  }
+  // Destroying a window does not raise its close event: FormClose stays out.
+  delete main_window_.data();
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+}  // namespace acq

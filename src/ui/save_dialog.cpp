@@ -1,0 +1,79 @@
+#include "save_dialog.hpp"
+
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QShowEvent>
+#include <QStringList>
+
+#include "placement.hpp"
+
+namespace acq {
+namespace {
+
+// Placed as the system's dialog is: across the middle, a third of the way down.
+class PlacedFileDialog final : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QFileDialog::showEvent(event);
+    if (!placed_) {
+      placed_ = true;
+      PlaceOnScreen(*this, 3);
+    }
+  }
+
+ private:
+  bool placed_ = false;
+};
+
+}  // namespace
+
+QStringList SaveDialog::NameFilters() const {
+  QStringList filters;
+  const QStringList parts = Filter.split(QLatin1Char('|'));
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    filters << parts[i] + QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')');
+  }
+  return filters;
+}
+
+bool SaveDialog::Execute(QWidget* owner) {
+  PlacedFileDialog dialog(owner);
+  dialog.setObjectName(QStringLiteral("SaveDialog1"));
+  dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite |
+                    QFileDialog::HideNameFilterDetails);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setWindowModality(Qt::ApplicationModal);
+  const QStringList filters = NameFilters();
+  dialog.setNameFilters(filters);
+  if (FilterIndex >= 1 && FilterIndex <= filters.size()) {
+    dialog.selectNameFilter(filters[FilterIndex - 1]);
+  }
+  dialog.setDefaultSuffix(DefaultExt.left(3));
+  if (FileName.isEmpty()) {
+    dialog.setDirectory(QDir::currentPath());
+  } else {
+    dialog.selectFile(FileName);
+  }
+
+  if (dialog.exec() != QDialog::Accepted) {
+    return false;
+  }
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty() || chosen.first().isEmpty()) {
+    return false;
+  }
+  const QFileInfo file(chosen.first());
+  FileName = file.absoluteFilePath();
+  const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
+  FilterIndex = index >= 0 ? static_cast<int>(index) + 1 : 1;
+  QDir::setCurrent(file.absolutePath());
+  return true;
+}
+
+}  // namespace acq
