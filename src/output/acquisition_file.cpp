@@ -1,1 +1,258 @@
 #include "output/acquisition_file.hpp"
+
+#include <cerrno>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include "common/errors.hpp"
+#include "common/int_text.hpp"
+#include "output/io_error.hpp"
+#include "output/number_text.hpp"
+
+namespace acq {
+
+namespace {
+
+// Output goes to the file in whole blocks of this size, and the rest at the close.
+constexpr std::size_t kBlockSize = 128;
+constexpr std::size_t kHeaderLineLimit = 4096;
+constexpr std::intptr_t kClosed = -1;
+
+#if defined(_WIN32)
+
+HANDLE AsHandle(std::intptr_t native) { return reinterpret_cast<HANDLE>(native); }
+
+std::intptr_t CreateNative(const std::string& path) {
+  // Others may read the file while it is written, not write it.
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    RaiseInOutError(static_cast<int>(GetLastError()), true);
+  }
+  return reinterpret_cast<std::intptr_t>(handle);
+}
+
+// Writes all of `data`; 0 or the system's error code.
+int WriteNative(std::intptr_t native, const char* data, std::size_t size) {
+  while (size > 0) {
+    DWORD written = 0;
+    const DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    if (!WriteFile(AsHandle(native), data, chunk, &written, nullptr)) {
+      return static_cast<int>(GetLastError());
+    }
+    data += written;
+    size -= written;
+  }
+  return 0;
+}
+
+int CloseNative(std::intptr_t native) {
+  return CloseHandle(AsHandle(native)) ? 0 : static_cast<int>(GetLastError());
+}
+
+#else
+
+std::intptr_t CreateNative(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    RaiseInOutError(errno, true);
+  }
+  return fd;
+}
+
+int WriteNative(std::intptr_t native, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(static_cast<int>(native), data, size);
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return errno;
+    }
+    if (written == 0) {
+      return ENOSPC;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+int CloseNative(std::intptr_t native) {
+  // The descriptor is gone whatever close says; EINTR is not an error here.
+  return ::close(static_cast<int>(native)) == 0 || errno == EINTR ? 0 : errno;
+}
+
+#endif
+
+}  // namespace
+
+AcquisitionFile::AcquisitionFile(const std::string& path) : native_(CreateNative(path)) {}
+
+AcquisitionFile::~AcquisitionFile() {
+  if (IsOpen() && failure_ == 0 && !pending_.empty()) {
+    WriteNative(native_, pending_.data(), pending_.size());
+  }
+  CloseQuietly();
+}
+
+bool AcquisitionFile::IsOpen() const noexcept { return native_ != kClosed; }
+
+void AcquisitionFile::CloseQuietly() noexcept {
+  if (IsOpen()) {
+    const std::intptr_t native = native_;
+    native_ = kClosed;
+    CloseNative(native);
+  }
+  pending_.clear();
+}
+
+void AcquisitionFile::WriteOut(const char* data, std::size_t size) {
+  const int error = WriteNative(native_, data, size);
+  if (error != 0) {
+    failure_ = error;
+    RaiseInOutError(error, false);
+  }
+}
+
+void AcquisitionFile::WriteLine(std::string_view line) {
+  if (failure_ != 0) {
+    // The file takes nothing after a failed write.
+    RaiseInOutError(failure_, false);
+  }
+  pending_.append(line);
+  pending_.append("\r\n");
+  if (pending_.size() >= kBlockSize) {
+    const std::size_t whole = pending_.size() - pending_.size() % kBlockSize;
+    WriteOut(pending_.data(), whole);
+    pending_.erase(0, whole);
+  }
+}
+
+void AcquisitionFile::Flush() {
+  if (!pending_.empty()) {
+    WriteOut(pending_.data(), pending_.size());
+    pending_.clear();
+  }
+}
+
+void AcquisitionFile::Close() {
+  if (!IsOpen()) {
+    return;
+  }
+  if (failure_ != 0) {
+    // That failure was reported when it happened; what is pending is dropped.
+    CloseQuietly();
+    return;
+  }
+  try {
+    Flush();
+  } catch (...) {
+    CloseQuietly();
+    throw;
+  }
+  const std::intptr_t native = native_;
+  native_ = kClosed;
+  const int error = CloseNative(native);
+  if (error != 0) {
+    RaiseInOutError(error, false);
+  }
+}
+
+std::string SeparatorText(int item_index, std::string_view special) {
+  switch (item_index) {
+    case 0:
+      return " ";
+    case 1:
+      return ",";
+    case 2:
+      return ";";
+    case 3:
+      return "\t";
+    case 4:
+      return std::string(special);
+    default:
+      return std::string();
+  }
+}
+
+void WriteHeaderBlock(AcquisitionFile& file, std::int32_t channel_digit,
+                      std::string_view separator, const ParameterBlock& block) {
+  static constexpr const char* kLabels[8] = {
+      "Reset V-Zero", "Reset H-Zero", "Rien",         "H-zero",
+      "V-Norm Digit", "V-Norm Power", "H-Norm Digit", "H-Norm Power"};
+  const std::string digit = std::to_string(channel_digit);
+  for (std::size_t i = 0; i < block.size(); ++i) {
+    std::string line = kLabels[i];
+    line += '(';
+    line += digit;
+    line += ") ";
+    line.append(separator);
+    line += std::to_string(block[i]);
+    if (line.size() > kHeaderLineLimit) {
+      throw EConvertError("Résultat de Format supérieur à 4096 caractères");
+    }
+    file.WriteLine(line);
+  }
+}
+
+namespace {
+
+std::string SampleValue(const std::string& text, double scale, char decimal_separator) {
+  return NumberText(ExtendedProduct(TextToInt(text), scale), decimal_separator);
+}
+
+}  // namespace
+
+std::string DataLine(const DataLineInputs& inputs, int n, bool raw) {
+  const SampleStore& store = *inputs.store;
+  const std::string& separator = inputs.separator;
+  if (!inputs.second_channel) {
+    const std::string& sample = store.Sample(inputs.first_digit, n);
+    if (raw) {
+      return sample;
+    }
+    std::string line = NumberText(
+        ExtendedProduct(static_cast<std::int64_t>(n) - inputs.first_h_zero,
+                        inputs.first_horizontal_scale),
+        inputs.decimal_separator);
+    line += separator;
+    line += SampleValue(sample, inputs.first_vertical_scale, inputs.decimal_separator);
+    return line;
+  }
+
+  const std::string& bank0 = store.Sample(0, n);
+  const std::string& bank1 = store.Sample(1, n);
+  if (raw) {
+    std::string line = bank0;
+    line += separator;
+    line += bank1;
+    return line;
+  }
+  const bool second_is_bank1 = inputs.second_digit == 1;
+  const double scale0 = second_is_bank1 ? inputs.first_vertical_scale : inputs.second_vertical_scale;
+  const double scale1 = second_is_bank1 ? inputs.second_vertical_scale : inputs.first_vertical_scale;
+  std::string line = NumberText(
+      ExtendedProduct(static_cast<std::int64_t>(n) - inputs.first_h_zero,
+                      inputs.first_horizontal_scale),
+      inputs.decimal_separator);
+  line += separator;
+  line += SampleValue(bank0, scale0, inputs.decimal_separator);
+  line += separator;
+  line += SampleValue(bank1, scale1, inputs.decimal_separator);
+  return line;
+}
+
+void WriteDataLines(AcquisitionFile& file, const DataLineInputs& inputs,
+                    const std::function<bool()>& raw_flag) {
+  for (int n = 1; n <= kSamplesPerChannel; ++n) {
+    file.WriteLine(DataLine(inputs, n, raw_flag()));
+  }
+}
+
+}  // namespace acq

@@ -31,10 +31,13 @@ class AcquisitionFile {
 
  private:
   void Flush();
-  int fd_ = -1;          // POSIX descriptor (Linux)
-  void* handle_ = nullptr;  // HANDLE (Windows)
+  void WriteOut(const char* data, std::size_t size);
+  void CloseQuietly() noexcept;
+  // The POSIX descriptor or the Windows HANDLE; -1 when closed (never a
+  // handle that CreateFileA gives).
+  std::intptr_t native_ = -1;
   std::string pending_;
-  bool failed_ = false;
+  int failure_ = 0;  // the platform error of the first failed write, 0 while none
 };
 
 // The separator text of item 0..4 of the separator group; item 4 takes the

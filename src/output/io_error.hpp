@@ -11,6 +11,8 @@ std::string InOutErrorMessage(int code);
 
 // Maps a platform error (errno on Linux, GetLastError on Windows) onto the
 // table's codes. `creating` tells a failure to create the file from a write.
+// On Linux, 0 for an errno the table has no text for; the message then shows
+// the errno itself ("Erreur E/S <errno>").
 int InOutErrorCode(int platform_error, bool creating) noexcept;
 
 // Throws EInOutError for a platform error.

@@ -1,1 +1,233 @@
 #include "output/number_text.hpp"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace acq {
+
+namespace {
+
+// A non-negative whole number of any size, in base 2^32, lowest word first.
+// Only what the exact decimal expansion needs.
+class BigUnsigned {
+ public:
+  explicit BigUnsigned(std::uint64_t value) {
+    words_.push_back(static_cast<std::uint32_t>(value));
+    words_.push_back(static_cast<std::uint32_t>(value >> 32));
+    Trim();
+  }
+
+  void MultiplyBy(std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& word : words_) {
+      const std::uint64_t product = static_cast<std::uint64_t>(word) * factor + carry;
+      word = static_cast<std::uint32_t>(product);
+      carry = product >> 32;
+    }
+    if (carry != 0) {
+      words_.push_back(static_cast<std::uint32_t>(carry));
+    }
+  }
+
+  void ShiftLeft(unsigned bits) {
+    const unsigned whole = bits / 32;
+    const unsigned part = bits % 32;
+    if (part != 0) {
+      std::uint32_t carry = 0;
+      for (std::uint32_t& word : words_) {
+        const std::uint32_t next = word >> (32 - part);
+        word = (word << part) | carry;
+        carry = next;
+      }
+      if (carry != 0) {
+        words_.push_back(carry);
+      }
+    }
+    words_.insert(words_.begin(), whole, 0U);
+  }
+
+  // Divides in place and gives the remainder.
+  std::uint32_t DivideBy(std::uint32_t divisor) {
+    std::uint64_t remainder = 0;
+    for (auto it = words_.rbegin(); it != words_.rend(); ++it) {
+      const std::uint64_t current = (remainder << 32) | *it;
+      *it = static_cast<std::uint32_t>(current / divisor);
+      remainder = current % divisor;
+    }
+    Trim();
+    return static_cast<std::uint32_t>(remainder);
+  }
+
+  bool IsZero() const { return words_.empty(); }
+
+  // All decimal digits, most significant first.
+  std::string Decimal() const {
+    BigUnsigned rest = *this;
+    std::string reversed;
+    while (!rest.IsZero()) {
+      std::uint32_t chunk = rest.DivideBy(1000000000U);
+      for (int i = 0; i < 9; ++i) {
+        reversed += static_cast<char>('0' + chunk % 10);
+        chunk /= 10;
+      }
+    }
+    while (!reversed.empty() && reversed.back() == '0') {
+      reversed.pop_back();
+    }
+    return std::string(reversed.rbegin(), reversed.rend());
+  }
+
+ private:
+  void Trim() {
+    while (!words_.empty() && words_.back() == 0) {
+      words_.pop_back();
+    }
+  }
+  std::vector<std::uint32_t> words_;
+};
+
+// Adds one to the last digit of a string of decimal digits. True when the
+// carry ran past the first digit (the string is then all zeros).
+bool IncrementDigits(std::string& digits) {
+  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+    if (*it != '9') {
+      ++*it;
+      return false;
+    }
+    *it = '0';
+  }
+  return true;
+}
+
+// The exact decimal digits of a finite, non-zero |v| and its exponent E,
+// with |v| = 0.digits × 10^E.
+void ExactDigits(Extended magnitude, std::string& digits, long& exponent) {
+  int binary_exponent = 0;
+  const Extended fraction = std::frexp(magnitude, &binary_exponent);  // [0.5, 1)
+  // 64 significand bits: fraction × 2^64 is a whole number, exactly.
+  const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+  long shift = static_cast<long>(binary_exponent) - 64;  // |v| = significand × 2^shift
+  BigUnsigned number(significand);
+  long decimal_shift = 0;  // |v| = number × 10^decimal_shift
+  if (shift >= 0) {
+    number.ShiftLeft(static_cast<unsigned>(shift));
+  } else {
+    // m / 2^k = m × 5^k / 10^k
+    for (long k = -shift; k > 0;) {
+      const long step = k >= 13 ? 13 : k;  // 5^13 fits in 32 bits
+      std::uint32_t power = 1;
+      for (long i = 0; i < step; ++i) {
+        power *= 5;
+      }
+      number.MultiplyBy(power);
+      k -= step;
+    }
+    decimal_shift = shift;
+  }
+  digits = number.Decimal();
+  exponent = static_cast<long>(digits.size()) + decimal_shift;
+}
+
+// Rounds the digits to nearest at `count` significant digits, ties to even.
+void RoundToNearest(std::string& digits, long& exponent, std::size_t count) {
+  if (digits.size() <= count) {
+    return;
+  }
+  const char first_dropped = digits[count];
+  bool beyond_half = false;
+  for (std::size_t i = count + 1; i < digits.size(); ++i) {
+    if (digits[i] != '0') {
+      beyond_half = true;
+      break;
+    }
+  }
+  digits.resize(count);
+  bool up = false;
+  if (first_dropped > '5') {
+    up = true;
+  } else if (first_dropped == '5') {
+    up = beyond_half || ((digits.back() - '0') % 2 == 1);
+  }
+  if (up && IncrementDigits(digits)) {
+    digits.insert(digits.begin(), '1');
+    digits.pop_back();
+    ++exponent;
+  }
+}
+
+// Cuts to `count` significant digits, raising the last kept one when the
+// first cut is 5 or more.
+void RoundHalfUp(std::string& digits, long& exponent, std::size_t count) {
+  if (digits.size() <= count) {
+    return;
+  }
+  const bool up = digits[count] >= '5';
+  digits.resize(count);
+  if (up && IncrementDigits(digits)) {
+    digits.insert(digits.begin(), '1');
+    digits.pop_back();
+    ++exponent;
+  }
+}
+
+}  // namespace
+
+Extended ExtendedProduct(std::int64_t value, double scale) noexcept {
+  // Both conversions are exact; the one rounding is the product's.
+  return static_cast<Extended>(value) * static_cast<Extended>(scale);
+}
+
+std::string NumberText(Extended value, char decimal_separator) {
+  if (value == 0) {
+    return "0";
+  }
+  std::string text;
+  if (std::signbit(value)) {
+    text += '-';
+  }
+  const Extended magnitude = std::fabs(value);
+  if (std::isinf(magnitude)) {
+    return text + "INF";
+  }
+  if (std::isnan(magnitude)) {
+    return "NAN";
+  }
+
+  std::string digits;
+  long exponent = 0;
+  ExactDigits(magnitude, digits, exponent);
+  RoundToNearest(digits, exponent, 18);
+  RoundHalfUp(digits, exponent, 15);
+  while (digits.size() > 1 && digits.back() == '0') {
+    digits.pop_back();
+  }
+  const auto count = static_cast<long>(digits.size());
+
+  if (exponent >= 1 && exponent <= 15) {
+    if (count <= exponent) {
+      text += digits;
+      text.append(static_cast<std::size_t>(exponent - count), '0');
+    } else {
+      text.append(digits, 0, static_cast<std::size_t>(exponent));
+      text += decimal_separator;
+      text.append(digits, static_cast<std::size_t>(exponent));
+    }
+  } else if (exponent >= -3 && exponent <= 0) {
+    text += '0';
+    text += decimal_separator;
+    text.append(static_cast<std::size_t>(-exponent), '0');
+    text += digits;
+  } else {
+    text += digits[0];
+    if (count > 1) {
+      text += decimal_separator;
+      text.append(digits, 1);
+    }
+    text += 'E';
+    text += std::to_string(exponent - 1);
+  }
+  return text;
+}
+
+}  // namespace acq
