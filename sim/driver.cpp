@@ -1,0 +1,275 @@
+// The driver library's face: the eight calls and the three status variables,
+// over one simulated instrument. Each call updates the status word, the error
+// code and the byte count, writes its line to the scenario's log, and returns
+// the status word (ibdev returns the descriptor).
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "instrument.hpp"
+#include "scenario.hpp"
+
+#if defined(_WIN32)
+#define SIM_API __stdcall
+#define SIM_EXPORT
+#else
+#define SIM_API
+#define SIM_EXPORT __attribute__((visibility("default")))
+#endif
+
+// The status variables, under the names each platform's driver uses.
+extern "C" {
+#if defined(_WIN32)
+int user_ibsta = 0;
+int user_iberr = 0;
+int user_ibcnt = 0;
+#else
+SIM_EXPORT int ibsta = 0;
+SIM_EXPORT int iberr = 0;
+SIM_EXPORT int ibcnt = 0;
+#endif
+}
+
+namespace {
+
+#if defined(_WIN32)
+int& Status = user_ibsta;
+int& Error = user_iberr;
+int& Count = user_ibcnt;
+#else
+int& Status = ibsta;
+int& Error = iberr;
+int& Count = ibcnt;
+#endif
+
+// Status bits and error codes.
+constexpr int kErr = 0x8000;
+constexpr int kTimo = 0x4000;
+constexpr int kEnd = 0x2000;
+constexpr int kCmpl = 0x0100;
+constexpr int kEdvr = 0;
+constexpr int kEnol = 2;
+constexpr int kEarg = 4;
+constexpr int kEabo = 6;
+constexpr int kEneb = 7;
+
+constexpr int kBoard = 0;
+constexpr int kPrimaryAddress = 14;
+constexpr int kDescriptor = 1;
+
+sim::Instrument instrument;
+bool scenario_read = false;
+
+const sim::Scenario& Settings() { return instrument.Settings(); }
+
+// Before ibdev has ever run, the scenario still gives the log and the latency.
+void ReadScenarioOnce() {
+  if (!scenario_read) {
+    scenario_read = true;
+    instrument.Open(sim::ParseScenario(std::getenv("ACQ3091_SIM")));
+    instrument.Close();
+  }
+}
+
+void Spin() {
+  const long micros = Settings().latency_us;
+  if (micros <= 0) {
+    return;
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(micros);
+  while (std::chrono::steady_clock::now() < until) {
+  }
+}
+
+int Finish(int status, int error, long count) {
+  Status = status;
+  Error = error;
+  Count = static_cast<int>(count);
+  return status;
+}
+
+std::string Hex(const char* bytes, std::size_t size) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  text.reserve(size * 2);
+  for (std::size_t i = 0; i < size; ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    text.push_back(kDigits[byte >> 4]);
+    text.push_back(kDigits[byte & 0x0F]);
+  }
+  return text;
+}
+
+// One line per call, appended and closed at once, so that a process that
+// stops abruptly still leaves every finished call in the log.
+void Log(const std::string& call) {
+  const std::string& path = Settings().log_path;
+  if (path.empty()) {
+    return;
+  }
+  char status[64];
+  std::snprintf(status, sizeof status, " sta=%04X err=%d cnt=%d\n", static_cast<unsigned>(Status), Error, Count);
+  if (std::FILE* file = std::fopen(path.c_str(), "ab")) {
+    std::fputs((call + status).c_str(), file);
+    std::fclose(file);
+  }
+}
+
+bool Valid(int ud) { return ud == kDescriptor && instrument.Online(); }
+
+std::string Ud(int ud) { return "ud=" + std::to_string(ud); }
+
+}  // namespace
+
+extern "C" {
+
+SIM_EXPORT int SIM_API ibdev(int board, int pad, int sad, int tmo, int eot, int eos) {
+  scenario_read = true;
+  instrument.Open(sim::ParseScenario(std::getenv("ACQ3091_SIM")));
+  Spin();
+  int result = kDescriptor;
+  if (Settings().ibdev_fails) {
+    result = -1;
+    Finish(kErr, kEdvr, 0);
+  } else if (board != kBoard) {
+    result = -1;
+    Finish(kErr, kEneb, 0);
+  } else if (pad < 0 || pad > 30 || (sad != 0 && (sad < 0x60 || sad > 0x7E)) || tmo < 0 || tmo > 17 ||
+             eos < 0 || eos > 0xFFFF) {
+    result = -1;
+    Finish(kErr, kEarg, 0);
+  } else if (pad != kPrimaryAddress) {
+    result = -1;
+    Finish(kErr, kEnol, 0);
+  } else {
+    Finish(kCmpl, 0, 0);
+  }
+  if (result < 0) {
+    instrument.Close();
+  }
+  Log("ibdev board=" + std::to_string(board) + " pad=" + std::to_string(pad) + " sad=" + std::to_string(sad) +
+      " tmo=" + std::to_string(tmo) + " eot=" + std::to_string(eot) + " eos=" + std::to_string(eos) +
+      " result=" + std::to_string(result));
+  return result;
+}
+
+SIM_EXPORT int SIM_API ibclr(int ud) {
+  ReadScenarioOnce();
+  Spin();
+  if (Valid(ud)) {
+    instrument.Clear();
+    Finish(kCmpl, 0, 0);
+  } else {
+    Finish(kErr, kEdvr, 0);
+  }
+  Log("ibclr " + Ud(ud));
+  return Status;
+}
+
+SIM_EXPORT int SIM_API ibonl(int ud, int v) {
+  ReadScenarioOnce();
+  Spin();
+  if (Valid(ud)) {
+    if (v == 0) {
+      instrument.Close();
+    }
+    Finish(kCmpl, 0, 0);
+  } else {
+    Finish(kErr, kEdvr, 0);
+  }
+  Log("ibonl " + Ud(ud) + " v=" + std::to_string(v));
+  return Status;
+}
+
+SIM_EXPORT int SIM_API ibwrt(int ud, const void* buf, long count) {
+  ReadScenarioOnce();
+  Spin();
+  const bool readable = count >= 0 && (buf != nullptr || count == 0);
+  const std::string bytes = readable ? std::string(static_cast<const char*>(buf), static_cast<std::size_t>(count))
+                                     : std::string();
+  if (!Valid(ud)) {
+    Finish(kErr, kEdvr, 0);
+  } else if (!readable) {
+    Finish(kErr, kEarg, 0);
+  } else if (!instrument.Write(bytes)) {
+    Finish(kErr, kEnol, 0);
+  } else {
+    Finish(kCmpl, 0, count);
+  }
+  Log("ibwrt " + Ud(ud) + " count=" + std::to_string(count) + " bytes=" + Hex(bytes.data(), bytes.size()));
+  return Status;
+}
+
+SIM_EXPORT int SIM_API ibrd(int ud, void* buf, long count) {
+  ReadScenarioOnce();
+  Spin();
+  std::string moved;
+  if (!Valid(ud)) {
+    Finish(kErr, kEdvr, 0);
+  } else if (count < 0 || (buf == nullptr && count > 0)) {
+    Finish(kErr, kEarg, 0);
+  } else {
+    sim::ReadOutcome outcome = instrument.Read(count);
+    if (outcome.nothing_queued) {
+      Finish(kErr | kTimo, kEabo, 0);
+    } else if (outcome.injected_error) {
+      Finish(kErr | kTimo | kCmpl, kEabo, 0);
+    } else {
+      moved = std::move(outcome.bytes);
+      if (!moved.empty()) {
+        std::copy(moved.begin(), moved.end(), static_cast<char*>(buf));
+      }
+      Finish(kCmpl | (outcome.end ? kEnd : 0), 0, static_cast<long>(moved.size()));
+    }
+  }
+  Log("ibrd " + Ud(ud) + " count=" + std::to_string(count) + " bytes=" + Hex(moved.data(), moved.size()));
+  return Status;
+}
+
+SIM_EXPORT int SIM_API ibrsp(int ud, char* poll) {
+  ReadScenarioOnce();
+  Spin();
+  if (!Valid(ud)) {
+    Finish(kErr, kEdvr, 0);
+  } else if (poll == nullptr) {
+    Finish(kErr, kEarg, 0);
+  } else {
+    *poll = 0;
+    Finish(kCmpl, 0, 0);
+  }
+  Log("ibrsp " + Ud(ud));
+  return Status;
+}
+
+SIM_EXPORT int SIM_API ibtrg(int ud) {
+  ReadScenarioOnce();
+  Spin();
+  if (Valid(ud)) {
+    Finish(kCmpl, 0, 0);
+  } else {
+    Finish(kErr, kEdvr, 0);
+  }
+  Log("ibtrg " + Ud(ud));
+  return Status;
+}
+
+#if !defined(ACQ_SIM_NO_IBWAIT)
+SIM_EXPORT int SIM_API ibwait(int ud, int mask) {
+  ReadScenarioOnce();
+  Spin();
+  if (Valid(ud)) {
+    Finish(kCmpl, 0, 0);
+  } else {
+    Finish(kErr, kEdvr, 0);
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, " mask=%04X", static_cast<unsigned>(mask));
+  Log("ibwait " + Ud(ud) + text);
+  return Status;
+}
+#endif
+
+}  // extern "C"
