@@ -103,15 +103,15 @@ std::string Hex(const char* bytes, std::size_t size) {
   return text;
 }
 
+bool Logging() { return !Settings().log_path.empty(); }
+
 // One line per call, appended and closed at once, so that a process that
 // stops abruptly still leaves every finished call in the log.
 void Log(const std::string& call) {
   const std::string& path = Settings().log_path;
-  if (path.empty()) {
-    return;
-  }
   char status[64];
-  std::snprintf(status, sizeof status, " sta=%04X err=%d cnt=%d\n", static_cast<unsigned>(Status), Error, Count);
+  std::snprintf(status, sizeof status, " sta=%04X err=%d cnt=%d\n", static_cast<unsigned>(Status),
+                Error, Count);
   if (std::FILE* file = std::fopen(path.c_str(), "ab")) {
     std::fputs((call + status).c_str(), file);
     std::fclose(file);
@@ -137,8 +137,8 @@ SIM_EXPORT int SIM_API ibdev(int board, int pad, int sad, int tmo, int eot, int 
   } else if (board != kBoard) {
     result = -1;
     Finish(kErr, kEneb, 0);
-  } else if (pad < 0 || pad > 30 || (sad != 0 && (sad < 0x60 || sad > 0x7E)) || tmo < 0 || tmo > 17 ||
-             eos < 0 || eos > 0xFFFF) {
+  } else if (pad < 0 || pad > 30 || (sad != 0 && (sad < 0x60 || sad > 0x7E)) || tmo < 0 ||
+             tmo > 17 || eos < 0 || eos > 0xFFFF) {
     result = -1;
     Finish(kErr, kEarg, 0);
   } else if (pad != kPrimaryAddress) {
@@ -150,9 +150,11 @@ SIM_EXPORT int SIM_API ibdev(int board, int pad, int sad, int tmo, int eot, int 
   if (result < 0) {
     instrument.Close();
   }
-  Log("ibdev board=" + std::to_string(board) + " pad=" + std::to_string(pad) + " sad=" + std::to_string(sad) +
-      " tmo=" + std::to_string(tmo) + " eot=" + std::to_string(eot) + " eos=" + std::to_string(eos) +
-      " result=" + std::to_string(result));
+  if (Logging()) {
+    Log("ibdev board=" + std::to_string(board) + " pad=" + std::to_string(pad) + " sad=" +
+        std::to_string(sad) + " tmo=" + std::to_string(tmo) + " eot=" + std::to_string(eot) +
+        " eos=" + std::to_string(eos) + " result=" + std::to_string(result));
+  }
   return result;
 }
 
@@ -165,7 +167,7 @@ SIM_EXPORT int SIM_API ibclr(int ud) {
   } else {
     Finish(kErr, kEdvr, 0);
   }
-  Log("ibclr " + Ud(ud));
+  if (Logging()) Log("ibclr " + Ud(ud));
   return Status;
 }
 
@@ -180,7 +182,7 @@ SIM_EXPORT int SIM_API ibonl(int ud, int v) {
   } else {
     Finish(kErr, kEdvr, 0);
   }
-  Log("ibonl " + Ud(ud) + " v=" + std::to_string(v));
+  if (Logging()) Log("ibonl " + Ud(ud) + " v=" + std::to_string(v));
   return Status;
 }
 
@@ -188,8 +190,9 @@ SIM_EXPORT int SIM_API ibwrt(int ud, const void* buf, long count) {
   ReadScenarioOnce();
   Spin();
   const bool readable = count >= 0 && (buf != nullptr || count == 0);
-  const std::string bytes = readable ? std::string(static_cast<const char*>(buf), static_cast<std::size_t>(count))
-                                     : std::string();
+  const std::string bytes =
+      readable ? std::string(static_cast<const char*>(buf), static_cast<std::size_t>(count))
+               : std::string();
   if (!Valid(ud)) {
     Finish(kErr, kEdvr, 0);
   } else if (!readable) {
@@ -199,7 +202,10 @@ SIM_EXPORT int SIM_API ibwrt(int ud, const void* buf, long count) {
   } else {
     Finish(kCmpl, 0, count);
   }
-  Log("ibwrt " + Ud(ud) + " count=" + std::to_string(count) + " bytes=" + Hex(bytes.data(), bytes.size()));
+  if (Logging()) {
+    Log("ibwrt " + Ud(ud) + " count=" + std::to_string(count) +
+        " bytes=" + Hex(bytes.data(), bytes.size()));
+  }
   return Status;
 }
 
@@ -225,7 +231,10 @@ SIM_EXPORT int SIM_API ibrd(int ud, void* buf, long count) {
       Finish(kCmpl | (outcome.end ? kEnd : 0), 0, static_cast<long>(moved.size()));
     }
   }
-  Log("ibrd " + Ud(ud) + " count=" + std::to_string(count) + " bytes=" + Hex(moved.data(), moved.size()));
+  if (Logging()) {
+    Log("ibrd " + Ud(ud) + " count=" + std::to_string(count) +
+        " bytes=" + Hex(moved.data(), moved.size()));
+  }
   return Status;
 }
 
@@ -240,7 +249,7 @@ SIM_EXPORT int SIM_API ibrsp(int ud, char* poll) {
     *poll = 0;
     Finish(kCmpl, 0, 0);
   }
-  Log("ibrsp " + Ud(ud));
+  if (Logging()) Log("ibrsp " + Ud(ud));
   return Status;
 }
 
@@ -252,7 +261,7 @@ SIM_EXPORT int SIM_API ibtrg(int ud) {
   } else {
     Finish(kErr, kEdvr, 0);
   }
-  Log("ibtrg " + Ud(ud));
+  if (Logging()) Log("ibtrg " + Ud(ud));
   return Status;
 }
 
@@ -267,7 +276,7 @@ SIM_EXPORT int SIM_API ibwait(int ud, int mask) {
   }
   char text[32];
   std::snprintf(text, sizeof text, " mask=%04X", static_cast<unsigned>(mask));
-  Log("ibwait " + Ud(ud) + text);
+  if (Logging()) Log("ibwait " + Ud(ud) + text);
   return Status;
 }
 #endif

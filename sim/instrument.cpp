@@ -65,7 +65,8 @@ std::string Instrument::Header(int channel) const {
     return it->second;
   }
   const std::string& digits = scenario_.channels;
-  const char digit = digits[std::min<std::size_t>(static_cast<std::size_t>(channel) - 1, digits.size() - 1)];
+  const char digit =
+      digits[std::min<std::size_t>(static_cast<std::size_t>(channel) - 1, digits.size() - 1)];
   return std::string{'N', '3', scenario_.model, 'C', digit, '\r', '\n'};
 }
 
@@ -94,8 +95,8 @@ void Instrument::QueueChannel() {
     queue_.push_back({SampleText(channel, n), Piece::Kind::kSample, channel, n});
   }
   const auto gap = scenario_.gaps.find(channel);
-  queue_.push_back({gap != scenario_.gaps.end() ? gap->second : std::string("\r\n"), Piece::Kind::kGap,
-                    channel, 0});
+  queue_.push_back({gap != scenario_.gaps.end() ? gap->second : std::string("\r\n"),
+                    Piece::Kind::kGap, channel, 0});
   for (int index = 1; index <= kRecords; ++index) {
     queue_.push_back({RecordText(channel, index), Piece::Kind::kRecord, channel, index});
   }

@@ -31,12 +31,19 @@ class Instrument {
  public:
   // ibdev: a fresh device with this scenario.
   void Open(const Scenario& scenario);
-  void Close() { online_ = false; queue_.clear(); offset_ = 0; }
+  void Close() {
+    online_ = false;
+    queue_.clear();
+    offset_ = 0;
+  }
   bool Online() const { return online_; }
   const Scenario& Settings() const { return scenario_; }
 
   // Device clear: whatever was waiting to be read is dropped.
-  void Clear() { queue_.clear(); offset_ = 0; }
+  void Clear() {
+    queue_.clear();
+    offset_ = 0;
+  }
 
   // A write; false when the scenario makes this handshake fail.
   bool Write(const std::string& bytes);

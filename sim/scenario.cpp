@@ -183,7 +183,8 @@ Scenario ParseScenario(const char* text) {
       continue;
     }
     const std::size_t eq = setting.find('=');
-    if (eq == std::string_view::npos || !Apply(scenario, setting.substr(0, eq), setting.substr(eq + 1))) {
+    if (eq == std::string_view::npos ||
+        !Apply(scenario, setting.substr(0, eq), setting.substr(eq + 1))) {
       WarnOnce(setting);
     }
   }

@@ -3,6 +3,7 @@
 //   acq3091_sim_check path/to/libgpib.so.0 path/to/sim-noibwait/libgpib.so.0
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +11,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -34,12 +34,12 @@ struct Driver {
 
 int failures = 0;
 
-#define CHECK(condition)                                                   \
-  do {                                                                     \
-    if (!(condition)) {                                                    \
+#define CHECK(condition)                                                           \
+  do {                                                                             \
+    if (!(condition)) {                                                            \
       std::fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #condition); \
-      ++failures;                                                          \
-    }                                                                      \
+      ++failures;                                                                  \
+    }                                                                              \
   } while (0)
 
 struct Read {
@@ -92,7 +92,8 @@ void DefaultTransfer(const Driver& d) {
   Open(d, "");
   WriteByte(d, 'S');
   CHECK(*d.sta == 0x0100 && *d.cnt == 1);
-  const char* const records[] = {"00000", "00000", "00000", "00100", "00006", "00009", "00006", "00006"};
+  const char* const records[] = {"00000", "00000", "00000", "00100",
+                                 "00006", "00009", "00006", "00006"};
   for (char digit : {'0', '1'}) {
     WriteByte(d, 'T');
     const Read header = ReadBytes(d, 7);
@@ -122,7 +123,8 @@ void DefaultTransfer(const Driver& d) {
 void Scenario(const Driver& d, const std::string& log) {
   Open(d, "log=" + log +
               ";handshake_fail=2;model=9;channels=7x;read_error=1:3;header.2=4142;sample.1.1=30;"
-              "sample.1.2=00310000FF;param.1.4=2D30303132;params.2=-5,,3;gap.1=;latency_us=1;whatever=1");
+              "sample.1.2=00310000FF;param.1.4=2D30303132;params.2=-5,,3;gap.1=;latency_us=1;"
+              "whatever=1");
   for (int i = 0; i < 2; ++i) {
     WriteByte(d, 'S');
     CHECK(*d.sta == 0x8000 && *d.err == 2 && *d.cnt == 0);
@@ -133,14 +135,17 @@ void Scenario(const Driver& d, const std::string& log) {
   const Read header = ReadBytes(d, 7);
   CHECK(header.bytes[2] == '9' && header.bytes[4] == '7');
   CHECK(ReadBytes(d, 5).bytes == "0");
-  CHECK(ReadBytes(d, 5).bytes == std::string("\0" "1\0\0\xFF", 5));
+  CHECK(ReadBytes(d, 5).bytes == std::string("\0"
+                                             "1\0\0\xFF",
+                                             5));
   const Read failed = ReadBytes(d, 5);
   CHECK(failed.sta == 0xC100 && failed.err == 6 && failed.bytes.empty());
   CHECK(IsFiveCharInteger(ReadBytes(d, 5).bytes));  // sample 3 again, now fine
   for (int n = 4; n <= 4000; ++n) ReadBytes(d, 5);
   const Read gap = ReadBytes(d, 2);
   CHECK(gap.bytes.empty() && gap.sta == 0x2100);
-  const char* const records[] = {"00000", "00000", "00000", "-0012", "00006", "00009", "00006", "00006"};
+  const char* const records[] = {"00000", "00000", "00000", "-0012",
+                                 "00006", "00009", "00006", "00006"};
   for (const char* record : records) CHECK(ReadBytes(d, 5).bytes == record);
   WriteByte(d, 'T');
   CHECK(ReadBytes(d, 7).bytes == "AB");
@@ -162,15 +167,18 @@ void Scenario(const Driver& d, const std::string& log) {
   // ibdev, ibclr, 3 "S", then per "T": the write, the header, the reads;
   // the first channel has one sample read more (the failed one).
   CHECK(lines.size() == 2 + 3 + (1 + 1 + 4001 + 1 + 8) + (1 + 1 + 4000 + 1 + 8) + (1 + 1) + 1 + 2);
-  CHECK(lines.size() > 8 && lines[0] == "ibdev board=0 pad=14 sad=0 tmo=13 eot=1 eos=0 result=1 sta=0100 err=0 cnt=0");
+  CHECK(lines.size() > 8 &&
+        lines[0] == "ibdev board=0 pad=14 sad=0 tmo=13 eot=1 eos=0 result=1 sta=0100 err=0 cnt=0");
   CHECK(lines.size() > 8 && lines[1] == "ibclr ud=1 sta=0100 err=0 cnt=0");
   CHECK(lines.size() > 8 && lines[2] == "ibwrt ud=1 count=1 bytes=53 sta=8000 err=2 cnt=0");
   CHECK(lines.size() > 8 && lines[4] == "ibwrt ud=1 count=1 bytes=53 sta=0100 err=0 cnt=1");
-  CHECK(lines.size() > 8 && lines[6] == "ibrd ud=1 count=7 bytes=4E333943370D0A sta=2100 err=0 cnt=7");
+  CHECK(lines.size() > 8 &&
+        lines[6] == "ibrd ud=1 count=7 bytes=4E333943370D0A sta=2100 err=0 cnt=7");
   CHECK(lines.size() > 8 && lines[8] == "ibrd ud=1 count=5 bytes=00310000FF sta=2100 err=0 cnt=5");
   CHECK(lines.size() > 8 && lines[9] == "ibrd ud=1 count=5 bytes= sta=C100 err=6 cnt=0");
-  CHECK(lines.size() > 2 && lines[lines.size() - 2] ==
-                                "ibdev board=0 pad=14 sad=0 tmo=13 eot=1 eos=0 result=-1 sta=8000 err=0 cnt=0");
+  CHECK(lines.size() > 2 &&
+        lines[lines.size() - 2] ==
+            "ibdev board=0 pad=14 sad=0 tmo=13 eot=1 eos=0 result=-1 sta=8000 err=0 cnt=0");
   CHECK(!lines.empty() && lines.back() == "ibonl ud=-1 v=0 sta=8000 err=0 cnt=0");
 }
 
@@ -191,10 +199,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   void* library = Load(argv[1]);
-  Driver d{reinterpret_cast<DevFn>(dlsym(library, "ibdev")), reinterpret_cast<UdFn>(dlsym(library, "ibclr")),
-           reinterpret_cast<OnlFn>(dlsym(library, "ibonl")), reinterpret_cast<RdFn>(dlsym(library, "ibrd")),
-           reinterpret_cast<WrtFn>(dlsym(library, "ibwrt")),   static_cast<int*>(dlsym(library, "ibsta")),
-           static_cast<int*>(dlsym(library, "iberr")),          static_cast<int*>(dlsym(library, "ibcnt"))};
+  Driver d{reinterpret_cast<DevFn>(dlsym(library, "ibdev")),
+           reinterpret_cast<UdFn>(dlsym(library, "ibclr")),
+           reinterpret_cast<OnlFn>(dlsym(library, "ibonl")),
+           reinterpret_cast<RdFn>(dlsym(library, "ibrd")),
+           reinterpret_cast<WrtFn>(dlsym(library, "ibwrt")),
+           static_cast<int*>(dlsym(library, "ibsta")),
+           static_cast<int*>(dlsym(library, "iberr")),
+           static_cast<int*>(dlsym(library, "ibcnt"))};
   for (const char* name : {"ibrsp", "ibtrg", "ibwait"}) CHECK(dlsym(library, name) != nullptr);
   if (!d.ibdev || !d.ibclr || !d.ibonl || !d.ibrd || !d.ibwrt || !d.sta || !d.err || !d.cnt) {
     std::fprintf(stderr, "missing exports\n");
