@@ -68,7 +68,8 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::string& path)
   LoadGpibDriver();
 
   DataLineInputs lines;
-  lines.separator = SeparatorText(window.SeparatorItem(), window.SpecialText());
+  const int separator_item = window.SeparatorItem();
+  lines.separator = SeparatorText(separator_item, window.SpecialText());
   lines.decimal_separator = DecimalSeparator();
 
   OpenInstrument();

@@ -1,0 +1,216 @@
+// Every way a transfer can fail, end to end: what the user sees, what the file
+// holds afterwards, what went on the bus, and the window's state.
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/boxes.hpp"
+#include "e2e/transfer_fixture.hpp"
+
+namespace acq::test {
+namespace {
+
+// A failure that ends only the command.
+struct ErrorRow {
+  std::string name;
+  std::string settings;        // the simulator's scenario
+  std::string file;            // "" for the scratch folder's file
+  bool two_channels;
+  bool raw;
+  std::string boxes;           // as Describe gives them
+  std::size_t lines;           // lines the file keeps
+  bool bus_opened;             // whether the instrument was opened (and must be closed)
+};
+
+class FaultMatrix : public TransferTest, public ::testing::WithParamInterface<ErrorRow> {};
+
+TEST_P(FaultMatrix, ErrorPathReportsAndReleases) {
+  const ErrorRow& row = GetParam();
+  mkdir(folder.File("folder").c_str(), 0755);
+  if (!row.file.empty()) {
+    window.file = row.file[0] == '/' ? row.file : folder.File(row.file);
+  }
+  window.two_channels = row.two_channels;
+  window.raw = row.raw;
+
+  EXPECT_EQ(Run(row.settings), TransferOutcome::kFailed);
+  EXPECT_EQ(Describe(Boxes()), row.boxes);
+
+  if (window.file != "/dev/full" && std::filesystem::is_regular_file(window.file)) {
+    EXPECT_EQ(FileLines().size(), row.lines);
+    const std::string bytes = FileBytes();
+    if (!bytes.empty()) {
+      EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << "only whole lines are kept";
+    }
+  } else {
+    EXPECT_EQ(row.lines, 0u);
+  }
+
+  // Whatever the command took is given back.
+  EXPECT_FALSE(window.progress_visible);
+  EXPECT_FALSE(window.wait_cursor);
+  if (!window.positions.empty()) {
+    EXPECT_EQ(window.positions.back(), 0);
+  }
+  const auto calls = Calls();
+  if (row.bus_opened) {
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2].name, "ibclr");
+    EXPECT_EQ(calls.back().name, "ibonl");
+    EXPECT_EQ(calls.back().Field("v"), "0");
+  } else {
+    EXPECT_TRUE(calls.empty()) << "the bus must stay untouched";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FaultMatrix,
+    ::testing::Values(
+        ErrorRow{"MissingFolder", "", "missing/out.txt", false, false,
+                 "Nicolet 3091: Nom de fichier incorrect.\n", 0, false},
+        ErrorRow{"NameIsAFolder", "", "folder", false, false,
+                 "Nicolet 3091: Accès au fichier refusé.\n", 0, false},
+        ErrorRow{"FullDisk", "", "/dev/full", true, false, "Nicolet 3091: Disque plein.\n", 0,
+                 true},
+        ErrorRow{"FirstDigitNotADigit", "channels=x", "", false, false,
+                 "Nicolet 3091: 'x' n'est pas une valeur entière correcte.\n", 0, true},
+        ErrorRow{"FirstDigitZeroByte", "header.1=00003100000000", "", false, false,
+                 "Nicolet 3091: '\n", 0, true},
+        ErrorRow{"FirstDigitWithoutBank", "channels=7", "", false, false,
+                 "Nicolet 3091: Numéro de voie incorrect : 7.\n", 0, true},
+        ErrorRow{"SecondDigitNotADigit", "channels=0-", "", true, false,
+                 "Nicolet 3091: '-' n'est pas une valeur entière correcte.\n", 8, true},
+        ErrorRow{"SecondDigitWithoutBank", "channels=09", "", true, true,
+                 "Nicolet 3091: Numéro de voie incorrect : 9.\n", 8, true},
+        ErrorRow{"ParameterWithBlank", "param.1.2=3132203334", "", false, false,
+                 "Nicolet 3091: '12 34' n'est pas une valeur entière correcte.\n", 0, true},
+        ErrorRow{"ParameterStartingWithZeroByte", "param.2.8=0031323334", "", true, false,
+                 "Nicolet 3091: '' n'est pas une valeur entière correcte.\n", 8, true},
+        ErrorRow{"VerticalScaleOverflow", "params.1=0,0,0,100,6,99999,6,6", "", false, false,
+                 "Nicolet 3091: Débordement flottant.\n", 0, true},
+        ErrorRow{"ScaleBeyondDouble", "params.2=0,0,0,0,9,320,6,6", "", true, false,
+                 "Nicolet 3091: Débordement flottant.\n", 8, true},
+        ErrorRow{"SampleWithBlank", "sample.1.3=3132203334", "", false, false,
+                 "Nicolet 3091: '12 34' n'est pas une valeur entière correcte.\n", 10, true},
+        ErrorRow{"SampleWithZeroByte", "sample.2.5=0031323334", "", true, false,
+                 "Nicolet 3091: '\n", 20, true}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(FaultMatrix, HandshakeThatNeverSucceedsEndsAfterItsBound) {
+  EXPECT_EQ(Run("handshake_fail=always"), TransferOutcome::kFailed);
+  EXPECT_EQ(Describe(Boxes()), "Nicolet 3091: L'oscilloscope ne répond pas.\n");
+  EXPECT_EQ(FileBytes(), "");
+  const auto calls = Calls();
+  ASSERT_GE(calls.size(), 5u);
+  EXPECT_EQ(calls[2].Field("bytes"), "53");
+  EXPECT_EQ(calls[calls.size() - 3].Field("bytes"), "53");
+  EXPECT_EQ(calls.back().name, "ibonl");
+  EXPECT_FALSE(window.wait_cursor);
+}
+
+TEST_F(FaultMatrix, RawLayoutWritesAnySampleUnchanged) {
+  window.raw = true;
+  ASSERT_EQ(Run("sample.1.3=3132203334;sample.1.4=0000000000"), TransferOutcome::kCompleted);
+  const std::string bytes = FileBytes();
+  EXPECT_NE(bytes.find("\r\n12 34\r\n"), std::string::npos);
+  EXPECT_NE(bytes.find(std::string("\r\n\0\0\0\0\0\r\n", 9)), std::string::npos);
+}
+
+TEST_F(FaultMatrix, ShortParameterRecordKeepsTheBytesOfTheOneBefore) {
+  // Record 2 brings "12345", record 3 only "9": the buffer then holds "92345".
+  ASSERT_EQ(Run("param.1.2=3132333435;param.1.3=39"), TransferOutcome::kCompleted);
+  const auto lines = FileLines();
+  EXPECT_EQ(lines[1], "Reset H-Zero(0)  12345");
+  EXPECT_EQ(lines[2], "Rien(0)  92345");
+}
+
+// --- Fatal failures: the boxes, then the stop with exit code 0 -------------
+
+// The child of a death test runs the test's body again; both sides find the
+// file and the log through this folder, named in the environment.
+std::string FatalFolder() {
+  if (const char* dir = std::getenv("ACQ_TEST_FATAL_DIR")) {
+    return dir;
+  }
+  std::string pattern = (std::filesystem::temp_directory_path() / "acq3091-fatal-XXXXXX").string();
+  const char* made = mkdtemp(pattern.data());
+  setenv("ACQ_TEST_FATAL_DIR", made ? made : "/tmp", 1);
+  return std::getenv("ACQ_TEST_FATAL_DIR");
+}
+
+struct FatalRow {
+  std::string name;
+  std::string settings;
+  bool two_channels;
+  std::vector<std::string> boxes;
+  std::size_t lines;
+};
+
+class FatalFailure : public ::testing::TestWithParam<FatalRow> {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+  void TearDown() override {
+    if (!dir_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir_, ignored);
+      unsetenv("ACQ_TEST_FATAL_DIR");
+    }
+  }
+  std::string dir_;
+};
+
+TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
+  const FatalRow& row = GetParam();
+  dir_ = FatalFolder();
+  const std::string file = dir_ + "/acquisition.txt";
+  const std::string log = dir_ + "/sim.log";
+  setenv("ACQ3091_SIM", ("log=" + log + ";" + row.settings).c_str(), 1);
+
+  std::string expected;
+  for (const std::string& box : row.boxes) expected += "Erreur: " + box + "\n";
+  EXPECT_EXIT(
+      {
+        RecordingShell shell;
+        FakeWindow window;
+        window.file = file;
+        window.two_channels = row.two_channels;
+        RunHandler([&] { TransferCommand(window); });
+        std::_Exit(3);  // never reached: the failure stops the program
+      },
+      ::testing::ExitedWithCode(0), ::testing::HasSubstr(expected));
+  unsetenv("ACQ3091_SIM");
+
+  // The lines written before the failure are in the file, whole.
+  const std::string bytes = ReadFileBytes(file);
+  EXPECT_EQ(SplitLines(bytes).size(), row.lines);
+  // The device was taken offline last.
+  const auto calls = ReadSimLog(log);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back().name, "ibonl");
+  EXPECT_EQ(calls.back().Field("v"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FatalFailure,
+    ::testing::Values(
+        FatalRow{"DeviceDoesNotOpen", "ibdev=fail", false,
+                 {"1-ibdev error  ibsta = $8000  iberr = 0", "ibsta ===>   ERR",
+                  "iberr ===>   EDVR", "ibcntl = 0"},
+                 0},
+        FatalRow{"SampleReadFails", "read_error=1:17", false,
+                 {"2-ibrd error  ibsta = $C100  iberr = 6", "ibsta ===>   ERR  TMO  CMPL",
+                  "iberr ===>   EABO", "ibcntl = 0"},
+                 0},
+        FatalRow{"LastSampleOfSecondChannelFails", "read_error=2:4000", true,
+                 {"2-ibrd error  ibsta = $C100  iberr = 6", "ibsta ===>   ERR  TMO  CMPL",
+                  "iberr ===>   EABO", "ibcntl = 0"},
+                 8}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace acq::test
