@@ -21,6 +21,33 @@
 #endif
 
 // The status variables, under the names each platform's driver uses.
+// When the program lets go of the library for good, the log says so: tests
+// check that the fatal paths release the driver. Read straight from the
+// environment, since the scenario object may already be gone at this point.
+#if !defined(_WIN32)
+__attribute__((destructor)) void LogUnload() {
+  const char* scenario = std::getenv("ACQ3091_SIM");
+  if (scenario == nullptr) {
+    return;
+  }
+  const std::string settings = scenario;
+  std::size_t start = 0;
+  while (start <= settings.size()) {
+    std::size_t end = settings.find(';', start);
+    if (end == std::string::npos) end = settings.size();
+    const std::string item = settings.substr(start, end - start);
+    if (item.rfind("log=", 0) == 0) {
+      if (std::FILE* file = std::fopen(item.substr(4).c_str(), "ab")) {
+        std::fputs("unload\n", file);
+        std::fclose(file);
+      }
+      return;
+    }
+    start = end + 1;
+  }
+}
+#endif
+
 extern "C" {
 #if defined(_WIN32)
 int user_ibsta = 0;

@@ -188,11 +188,12 @@ TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
   // The lines written before the failure are in the file, whole.
   const std::string bytes = ReadFileBytes(file);
   EXPECT_EQ(SplitLines(bytes).size(), row.lines);
-  // The device was taken offline last.
+  // The device was taken offline last, then the driver released for good.
   const auto calls = ReadSimLog(log);
-  ASSERT_FALSE(calls.empty());
-  EXPECT_EQ(calls.back().name, "ibonl");
-  EXPECT_EQ(calls.back().Field("v"), "0");
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[calls.size() - 2].name, "ibonl");
+  EXPECT_EQ(calls[calls.size() - 2].Field("v"), "0");
+  EXPECT_EQ(calls.back().name, "unload");
 }
 
 INSTANTIATE_TEST_SUITE_P(

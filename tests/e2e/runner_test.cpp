@@ -115,6 +115,7 @@ struct BindingRow {
   std::string name;
   std::string loader_path;
   std::string box;
+  std::vector<std::string> log;
 };
 
 class RunnerBinding : public Runner, public ::testing::WithParamInterface<BindingRow> {};
@@ -128,7 +129,10 @@ TEST_P(RunnerBinding, FailsWithTheBoxAndLeavesAnEmptyFile) {
   EXPECT_EQ(result.status, 1);
   EXPECT_THAT(result.err, ::testing::MatchesRegex(GetParam().box));
   EXPECT_EQ(ReadFileBytes(File()), "");
-  EXPECT_FALSE(std::filesystem::exists(log_)) << "the bus must stay untouched";
+  // Nothing went to the bus; a library that was loaded was released.
+  std::vector<std::string> names;
+  for (const LoggedCall& call : ReadSimLog(log_)) names.push_back(call.name);
+  EXPECT_EQ(names, GetParam().log);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,9 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BindingRow{"LibraryMissing", "/nonexistent",
                    "Erreur: LoadLibrary FAILED!  libgpib\\.so\\.0: cannot open shared object "
-                   "file: No such file or directory\n"},
+                   "file: No such file or directory\n",
+                   {}},
         BindingRow{"SymbolMissing", std::string(ACQ_TEST_BUILD_DIR) + "/sim-noibwait",
-                   "Erreur: GetProcAddress FAILED!\n"}),
+                   "Erreur: GetProcAddress FAILED!\n", {"unload"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(Runner, FatalFailureShowsTheFourBoxes) {
