@@ -32,6 +32,17 @@ class ApplicationStyle final : public QProxyStyle {
     }
     return QProxyStyle::styleHint(hint, option, widget, data);
   }
+
+  // A progress bar draws itself again whenever its bar has grown by a pixel
+  // (Qt waits for a whole chunk of the style otherwise): no event loop runs
+  // during a transfer, and each position that is set shows at once.
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    if (metric == QStyle::PM_ProgressBarChunkWidth) {
+      return 1;
+    }
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
 };
 
 #ifdef Q_OS_WIN

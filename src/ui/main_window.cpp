@@ -55,6 +55,18 @@ QChar AcceleratorOf(const QString& caption) {
   return QChar();
 }
 
+// A check box or radio button that a click anywhere in its rectangle
+// presses, as the platform's buttons are pressed; Qt's own take clicks only
+// on the mark and the caption's text.
+template <typename Button>
+class WholeAreaButton final : public Button {
+ public:
+  using Button::Button;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
 bool CanTakeFocus(const QWidget* widget) {
   return widget != nullptr && widget->isVisible() && widget->isEnabled();
 }
@@ -110,11 +122,11 @@ TForm1::TForm1(QWidget* parent)
   ProgressBar1->setFocusPolicy(Qt::NoFocus);
   ProgressBar1->setVisible(false);
 
-  CheckBox1 = new QCheckBox(QStringLiteral("Données &brutes"), this);
+  CheckBox1 = new WholeAreaButton<QCheckBox>(QStringLiteral("Données &brutes"), this);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
   CheckBox1->setGeometry(200, 32, 130, 17);
 
-  CheckBox2 = new QCheckBox(QStringLiteral("&Deux voies"), this);
+  CheckBox2 = new WholeAreaButton<QCheckBox>(QStringLiteral("&Deux voies"), this);
   CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
   CheckBox2->setGeometry(200, 80, 105, 17);
 
@@ -123,7 +135,7 @@ TForm1::TForm1(QWidget* parent)
   Separat->setGeometry(0, 8, 185, 109);
   Separat->setFocusPolicy(Qt::NoFocus);
   for (int i = 0; i < 5; ++i) {
-    auto* item = new QRadioButton(QString::fromUtf8(kItemCaptions[i]), Separat);
+    auto* item = new WholeAreaButton<QRadioButton>(QString::fromUtf8(kItemCaptions[i]), Separat);
     item->setObjectName(QStringLiteral("Separat%1").arg(i));
     item->setGeometry(kItemLeft, kItemTop + i * kItemHeight, kItemWidth, kItemHeight);
     items_[static_cast<std::size_t>(i)] = item;
@@ -355,10 +367,9 @@ bool TForm1::HandleKey(const QKeyEvent& key, bool act) {
 
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      if (modifiers != Qt::NoModifier) {
-        return false;
-      }
-      if (act) {
+      // With Shift, Ctrl or Alt, Enter clicks nothing (Qt's default button
+      // would take it otherwise).
+      if (act && modifiers == Qt::NoModifier) {
         EnterButton()->click();
       }
       return true;

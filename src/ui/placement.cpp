@@ -39,6 +39,12 @@ QMargins LikelyFrameMargins(const QWidget& window) {
 
 bool FrameKnown(const QWidget& window) { return !FrameMargins(window).isNull(); }
 
+void ActivateAgain(QWidget* window) {
+  if (window != nullptr && window->isVisible() && !window->isActiveWindow()) {
+    window->activateWindow();
+  }
+}
+
 void PlaceOnScreen(QWidget& window, int top_divisor) {
   const QScreen* screen = window.screen();
   if (screen == nullptr) {

@@ -15,4 +15,8 @@ void PlaceOnScreen(QWidget& window, int top_divisor);
 // Whether the window's frame is known (the window manager has framed it).
 bool FrameKnown(const QWidget& window);
 
+// After a modal window has closed: activates again the window that was
+// active before it opened, when there was one and it is still shown.
+void ActivateAgain(QWidget* window);
+
 }  // namespace acq

@@ -1,9 +1,11 @@
 #include "save_dialog.hpp"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QShowEvent>
 #include <QStringList>
 
@@ -61,7 +63,10 @@ bool SaveDialog::Execute(QWidget* owner) {
     dialog.selectFile(FileName);
   }
 
-  if (dialog.exec() != QDialog::Accepted) {
+  const QPointer<QWidget> active = QApplication::activeWindow();
+  const int result = dialog.exec();
+  ActivateAgain(active);
+  if (result != QDialog::Accepted) {
     return false;
   }
   const QStringList chosen = dialog.selectedFiles();
@@ -70,8 +75,16 @@ bool SaveDialog::Execute(QWidget* owner) {
   }
   const QFileInfo file(chosen.first());
   FileName = file.absoluteFilePath();
-  const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
-  FilterIndex = index >= 0 ? static_cast<int>(index) + 1 : 1;
+  // The dialog names its filter by its label alone when it hides the patterns.
+  const QString selected = dialog.selectedNameFilter();
+  const QStringList parts = Filter.split(QLatin1Char('|'));
+  FilterIndex = 1;
+  for (qsizetype i = 0; i < filters.size(); ++i) {
+    if (selected == filters[i] || selected == parts[2 * i]) {
+      FilterIndex = static_cast<int>(i) + 1;
+      break;
+    }
+  }
   QDir::setCurrent(file.absolutePath());
   return true;
 }
