@@ -1,0 +1,867 @@
+// The main window on its own: its look, its controls, its initial state, the
+// separator items, the keyboard, the hint, the resize rule, the ways of
+// closing it, the save dialog and the services the transfer command uses.
+// No transfer reaches the instrument here: every save dialog is cancelled.
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <QtTest>
+
+#include <dlfcn.h>
+
+#include <memory>
+
+#include "gpib/gpib_driver.hpp"
+#include "main_window.hpp"
+#include "modal_script.hpp"
+#include "ui_test_main.hpp"
+
+using acq::TForm1;
+using acq::test::CloseBy;
+using acq::test::ModalScript;
+using acq::test::OverrideShape;
+
+namespace {
+
+// What a key or a click did, as far as the window shows it.
+enum class Effect {
+  kNothing,   // no window opened, the window stays open
+  kTransfer,  // a transfer started: its save dialog opened (and was cancelled)
+  kAbout,     // the about text
+  kClose,     // the window closed
+};
+
+// Whether the driver library is mapped in the process now.
+bool LibraryMapped() {
+  void* handle = dlopen(acq::kGpibLibraryFile, RTLD_NOW | RTLD_NOLOAD);
+  if (handle == nullptr) {
+    return false;
+  }
+  dlclose(handle);
+  return true;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Effect)
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TForm1> form_;
+  int closed_ = 0;
+
+  QWidget* Control(const QString& name) const {
+    if (name == QLatin1String("Form1")) {
+      return form_.get();
+    }
+    return form_->findChild<QWidget*>(name);
+  }
+
+  static QString FocusName() {
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr ? focus->objectName() : QStringLiteral("<no focus>");
+  }
+
+  // Sends a key press and release to the widget that has the focus.
+  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClick(target != nullptr ? target : form_.get(), key, modifiers);
+  }
+
+  void Focus(const QString& name) {
+    QWidget* widget = Control(name);
+    QVERIFY2(widget != nullptr, qPrintable(name));
+    widget->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), widget);
+  }
+
+  // Runs `action` with the modal answers that `expected` calls for, and
+  // checks that exactly that effect came about.
+  void ExpectEffect(Effect expected, const std::function<void()>& action) {
+    ModalScript script;
+    if (expected == Effect::kTransfer) {
+      script.ThenCancel();
+    } else if (expected == Effect::kAbout) {
+      script.ThenBox();
+    }
+    const int closed_before = closed_;
+    action();
+    QVERIFY2(script.Done(), qPrintable(script.Report()));
+    QCOMPARE(closed_ - closed_before, expected == Effect::kClose ? 1 : 0);
+    QCOMPARE(form_->isVisible(), expected != Effect::kClose);
+    if (expected == Effect::kTransfer || expected == Effect::kAbout) {
+      // The window is activated again once the modal window has gone.
+      QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    }
+    if (expected == Effect::kAbout) {
+      QCOMPARE(script.boxes.front().caption, QStringLiteral("Information"));
+    }
+    // A cancelled save dialog ends the transfer before the driver is bound.
+    QVERIFY(acq::GpibLibrary == nullptr);
+  }
+
+ private slots:
+  void init() {
+    acq::GpibLibrary = nullptr;
+    closed_ = 0;
+    form_ = std::make_unique<TForm1>();
+    connect(form_.get(), &TForm1::formClosed, this, [this] { ++closed_; });
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  }
+
+  void cleanup() {
+    form_.reset();
+    // The release keeps the handle, as the driver state does for the whole
+    // run; a new window of the next test must not release it again.
+    acq::GpibLibrary = nullptr;
+    QDir::setCurrent(QStringLiteral(ACQ_TEST_BUILD_DIR));
+  }
+
+  // ------------------------------------------------------------ the window
+
+  void window_settings() {
+    QCOMPARE(form_->objectName(), QStringLiteral("Form1"));
+    QVERIFY(QByteArray(form_->metaObject()->className()).endsWith("TForm1"));
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Acquisition du Nicolet 3091"));
+    QCOMPARE(form_->size(), QSize(367, 203));
+
+    // A single fixed frame: no resizing and no maximize button.
+    QCOMPARE(form_->minimumSize(), QSize(367, 203));
+    QCOMPARE(form_->maximumSize(), QSize(367, 203));
+    const Qt::WindowFlags flags = form_->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    form_->resize(500, 400);
+    QCOMPARE(form_->size(), QSize(367, 203));
+
+    // Bold Arial (or the metric twin fontconfig puts in its place), 12 pixels.
+    const QFontInfo font(form_->font());
+    QVERIFY2(font.family() == QLatin1String("Arial") ||
+                 font.family() == QLatin1String("Liberation Sans"),
+             qPrintable(font.family()));
+    QCOMPARE(font.pixelSize(), 12);
+    QVERIFY(font.bold());
+    QCOMPARE(form_->Button1->font(), form_->font());
+    QCOMPARE(form_->Special->font(), form_->font());
+    QCOMPARE(form_->palette().color(QPalette::WindowText), QColor(Qt::black));
+
+    // Centred on the whole screen, frame included, at its first showing.
+    const QRect screen = form_->screen()->geometry();
+    const QRect frame = form_->frameGeometry();
+    QCOMPARE(frame.left(), qMax(0, (screen.width() - frame.width()) / 2));
+    QCOMPARE(frame.top(), qMax(0, (screen.height() - frame.height()) / 2));
+
+    QVERIFY(!QApplication::windowIcon().isNull());
+  }
+
+  void creation_order() {
+    // Creation order decides the stacking (the edit box lies over the group)
+    // and is the order in which the accelerators are asked.
+    QStringList names;
+    for (QObject* child : form_->children()) {
+      if (child->isWidgetType()) {
+        names << child->objectName();
+      }
+    }
+    QCOMPARE(names, (QStringList{"Button1", "Button2", "Button3", "ProgressBar1", "CheckBox1",
+                                 "CheckBox2", "Separat", "Special"}));
+    QStringList items;
+    for (QObject* child : form_->Separat->children()) {
+      if (child->isWidgetType()) {
+        items << static_cast<QWidget*>(child)->objectName();
+      }
+    }
+    QCOMPARE(items, (QStringList{"Separat0", "Separat1", "Separat2", "Separat3", "Separat4"}));
+  }
+
+  void controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("geometry");  // in the parent's client area
+
+    QTest::newRow("Button1") << "Button1" << QByteArray("QPushButton") << "&Transfert"
+                             << QRect(104, 158, 89, 32);
+    QTest::newRow("Button2") << "Button2" << QByteArray("QPushButton") << "&Quitter"
+                             << QRect(200, 158, 89, 32);
+    QTest::newRow("Button3") << "Button3" << QByteArray("QPushButton") << "&A propos"
+                             << QRect(8, 158, 89, 32);
+    QTest::newRow("ProgressBar1") << "ProgressBar1" << QByteArray("QProgressBar") << QString()
+                                  << QRect(8, 128, 305, 16);
+    QTest::newRow("CheckBox1") << "CheckBox1" << QByteArray("QCheckBox") << "Données &brutes"
+                               << QRect(200, 32, 130, 17);
+    QTest::newRow("CheckBox2") << "CheckBox2" << QByteArray("QCheckBox") << "&Deux voies"
+                               << QRect(200, 80, 105, 17);
+    QTest::newRow("Separat") << "Separat" << QByteArray("QGroupBox") << "Séparateur"
+                             << QRect(0, 8, 185, 109);
+    QTest::newRow("Special") << "Special" << QByteArray("QLineEdit") << QString()
+                             << QRect(120, 88, 41, 23);
+    const char* const items[] = {"&Espace", "&Virgule", "&Point virgule", "Tab&ulation",
+                                 "&Autre"};
+    for (int i = 0; i < 5; ++i) {
+      const QString name = QStringLiteral("Separat%1").arg(i);
+      QTest::newRow(qPrintable(name)) << name << QByteArray("QRadioButton")
+                                      << QString::fromUtf8(items[i])
+                                      << QRect(8, 18 + 17 * i, 175, 17);
+    }
+  }
+
+  void controls() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, kind);
+    QFETCH(QString, caption);
+    QFETCH(QRect, geometry);
+
+    QWidget* control = Control(name);
+    QVERIFY2(control != nullptr, qPrintable(name));
+    QVERIFY(control->inherits(kind.constData()));
+    QCOMPARE(control->geometry(), geometry);
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+      QCOMPARE(button->text(), caption);
+    } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
+      QCOMPARE(group->title(), caption);
+    }
+  }
+
+  void edit_box_over_the_group() {
+    // Beside "&Autre", its bottom edge level with the bottom of that row.
+    QWidget* item = form_->Item(4);
+    const QRect row(item->mapTo(form_.get(), QPoint(0, 0)), item->size());
+    QCOMPARE(form_->Special->geometry().bottom(), row.bottom());
+    QCOMPARE(row.bottom() + 1, 111);
+    QVERIFY(form_->Special->geometry().intersects(form_->Separat->geometry()));
+    // Drawn over the group: the topmost control at a point of the edit box.
+    QCOMPARE(form_->childAt(form_->Special->geometry().center()), form_->Special);
+  }
+
+  void initial_state() {
+    QCOMPARE(form_->ItemIndex(), 0);
+    QVERIFY(form_->Item(0)->isChecked());
+    QVERIFY(!form_->Special->isEnabled());
+    QVERIFY(form_->Special->text().isEmpty());
+    QVERIFY(!form_->CheckBox1->isChecked());
+    QVERIFY(!form_->CheckBox2->isChecked());
+    QVERIFY(!form_->ProgressBar1->isVisible());
+    QCOMPARE(form_->ProgressBar1->minimum(), 0);
+    QCOMPARE(form_->ProgressBar1->maximum(), 4000);
+    QCOMPARE(form_->ProgressBar1->value(), 0);
+    QCOMPARE(form_->focusWidget(), form_->Button1);
+    QCOMPARE(QApplication::focusWidget(), form_->Button1);
+    QVERIFY(form_->Button1->isDefault());
+    QVERIFY(!form_->Button2->isDefault());
+    QVERIFY(!form_->Button3->isDefault());
+    QVERIFY(form_->SaveDialog1.FileName.isEmpty());
+    QCOMPARE(OverrideShape(), Qt::BitmapCursor);
+    QVERIFY(acq::GpibLibrary == nullptr);
+  }
+
+  // ---------------------------------------------------- the separator group
+
+  void separator_items_and_edit_box() {
+    QTest::mouseClick(form_->Item(4), Qt::LeftButton);
+    QCOMPARE(form_->ItemIndex(), 4);
+    QVERIFY(form_->Special->isEnabled());
+
+    form_->Special->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(form_->Special, "; x");
+    QCOMPARE(form_->Special->text(), QStringLiteral("; x"));
+
+    // Any other item disables the box and keeps its text.
+    QTest::mouseClick(form_->Item(1), Qt::LeftButton);
+    QCOMPARE(form_->ItemIndex(), 1);
+    QVERIFY(!form_->Item(4)->isChecked());
+    QVERIFY(!form_->Special->isEnabled());
+    QCOMPARE(form_->Special->text(), QStringLiteral("; x"));
+
+    QTest::mouseClick(form_->Item(4), Qt::LeftButton);
+    QVERIFY(form_->Special->isEnabled());
+    QCOMPARE(form_->Special->text(), QStringLiteral("; x"));
+  }
+
+  void same_item_raises_no_click() {
+    // SeparatClick would set the edit box's state from the item; give the box
+    // a state that disagrees with the item, so that a stray run shows.
+    form_->Special->setEnabled(true);
+    QTest::mouseClick(form_->Item(0), Qt::LeftButton);  // already selected
+    QVERIFY(form_->Special->isEnabled());
+    form_->Item(0)->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_Space);
+    QVERIFY(form_->Special->isEnabled());
+    Press(Qt::Key_E, Qt::AltModifier);
+    QCOMPARE(form_->focusWidget(), form_->Item(0));
+    QVERIFY(form_->Special->isEnabled());
+
+    // A real change runs it.
+    Press(Qt::Key_Down);
+    QCOMPARE(form_->ItemIndex(), 1);
+    QVERIFY(!form_->Special->isEnabled());
+  }
+
+  // ------------------------------------------------------------ the keyboard
+
+  void tab_order_data() {
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QStringList>("forward");  // the stops after "&Transfert", around to it
+
+    QTest::newRow("Espace selected") << 0
+                                     << QStringList{"Button2", "Button3", "CheckBox1", "CheckBox2",
+                                                    "Separat0", "Button1"};
+    QTest::newRow("Tabulation selected") << 3
+                                         << QStringList{"Button2", "Button3", "CheckBox1",
+                                                        "CheckBox2", "Separat3", "Button1"};
+    QTest::newRow("Autre selected: the edit box too")
+        << 4 << QStringList{"Button2", "Button3", "CheckBox1", "CheckBox2", "Separat4", "Special",
+                            "Button1"};
+  }
+
+  void tab_order() {
+    QFETCH(int, item);
+    QFETCH(QStringList, forward);
+
+    form_->Item(item)->setChecked(true);
+    form_->Special->setText(QStringLiteral("abc"));
+    const bool special_enabled = form_->Special->isEnabled();
+
+    Focus(QStringLiteral("Button1"));
+    for (const QString& name : forward) {
+      Press(Qt::Key_Tab);
+      QCOMPARE(FocusName(), name);
+      if (name == QLatin1String("Special")) {
+        // Reached from the keyboard: its whole text is selected.
+        QCOMPARE(form_->Special->selectedText(), QStringLiteral("abc"));
+      }
+    }
+    QStringList backward = forward;
+    std::reverse(backward.begin(), backward.end());
+    backward.removeFirst();
+    backward << QStringLiteral("Button1");
+    for (const QString& name : backward) {
+      Press(Qt::Key_Tab, Qt::ShiftModifier);
+      QCOMPARE(FocusName(), name);
+    }
+    QCOMPARE(form_->ItemIndex(), item);
+    QCOMPARE(form_->Special->isEnabled(), special_enabled);
+  }
+
+  void tab_with_ctrl_or_alt_stays() {
+    Focus(QStringLiteral("Button1"));
+    Press(Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), form_->Button1);
+    Press(Qt::Key_Tab, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), form_->Button1);
+  }
+
+  void enter_key_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("default_button");
+    QTest::addColumn<Effect>("effect");
+
+    QTest::newRow("Transfert") << "Button1" << "Button1" << Effect::kTransfer;
+    QTest::newRow("Quitter") << "Button2" << "Button2" << Effect::kClose;
+    QTest::newRow("A propos") << "Button3" << "Button3" << Effect::kAbout;
+    QTest::newRow("Données brutes") << "CheckBox1" << "Button1" << Effect::kTransfer;
+    QTest::newRow("Deux voies") << "CheckBox2" << "Button1" << Effect::kTransfer;
+    QTest::newRow("separator item") << "Separat4" << "Button1" << Effect::kTransfer;
+    QTest::newRow("edit box") << "Special" << "Button1" << Effect::kTransfer;
+  }
+
+  void enter_key() {
+    QFETCH(QString, focus);
+    QFETCH(QString, default_button);
+    QFETCH(Effect, effect);
+
+    form_->Item(4)->setChecked(true);  // the edit box can take the focus
+    Focus(focus);
+    // The button that Enter would click is the one drawn as the default.
+    for (QPushButton* button : {form_->Button1, form_->Button2, form_->Button3}) {
+      QCOMPARE(button->isDefault(), button->objectName() == default_button);
+    }
+    QWidget* focused = QApplication::focusWidget();
+    ExpectEffect(effect, [this] { Press(Qt::Key_Return); });
+    if (effect != Effect::kClose) {
+      QCOMPARE(QApplication::focusWidget(), focused);
+      // The keypad's Enter is the same key.
+      ExpectEffect(effect, [this] { Press(Qt::Key_Enter, Qt::KeypadModifier); });
+    }
+  }
+
+  void enter_with_modifiers_does_nothing() {
+    Focus(QStringLiteral("Button1"));
+    for (Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::ControlModifier}) {
+      ExpectEffect(Effect::kNothing, [&] { Press(Qt::Key_Return, modifier); });
+    }
+  }
+
+  void escape_does_nothing_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("Transfert") << "Button1";
+    QTest::newRow("Quitter") << "Button2";
+    QTest::newRow("check box") << "CheckBox1";
+    QTest::newRow("item") << "Separat4";
+    QTest::newRow("edit box") << "Special";
+  }
+
+  void escape_does_nothing() {
+    QFETCH(QString, focus);
+    form_->Item(4)->setChecked(true);
+    form_->Special->setText(QStringLiteral("xy"));
+    Focus(focus);
+    ExpectEffect(Effect::kNothing, [this] { Press(Qt::Key_Escape); });
+    QCOMPARE(FocusName(), focus);
+    QCOMPARE(form_->Special->text(), QStringLiteral("xy"));
+    QCOMPARE(form_->ItemIndex(), 4);
+  }
+
+  void accelerators_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<Effect>("effect");
+    QTest::addColumn<QString>("focus_after");
+    QTest::addColumn<int>("item_after");     // the selected separator item
+    QTest::addColumn<QString>("checked");    // the check box toggled on, if any
+    QTest::addColumn<QString>("typed");      // the edit box's text afterwards
+
+    const int none = Qt::NoModifier;
+    const int alt = Qt::AltModifier;
+    // Every row starts with "&Autre" selected and the edit box empty.
+    QTest::newRow("T on Quitter") << "Button2" << int(Qt::Key_T) << none << Effect::kTransfer
+                                  << "Button2" << 4 << "" << "";
+    QTest::newRow("Alt+T in the edit box") << "Special" << int(Qt::Key_T) << alt
+                                           << Effect::kTransfer << "Special" << 4 << "" << "";
+    QTest::newRow("T in the edit box is text") << "Special" << int(Qt::Key_T) << none
+                                               << Effect::kNothing << "Special" << 4 << "" << "t";
+    QTest::newRow("Q on Transfert") << "Button1" << int(Qt::Key_Q) << none << Effect::kClose
+                                    << "" << 4 << "" << "";
+    QTest::newRow("Q on a check box") << "CheckBox2" << int(Qt::Key_Q) << none << Effect::kClose
+                                      << "" << 4 << "" << "";
+    QTest::newRow("Alt+Q in the edit box") << "Special" << int(Qt::Key_Q) << alt
+                                           << Effect::kClose << "" << 4 << "" << "";
+    QTest::newRow("A on Transfert") << "Button1" << int(Qt::Key_A) << none << Effect::kAbout
+                                    << "Button1" << 4 << "" << "";
+    QTest::newRow("Alt+A on an item, never Autre")
+        << "Separat1" << int(Qt::Key_A) << alt << Effect::kAbout << "Separat1" << 4 << "" << "";
+    QTest::newRow("A in the edit box is text") << "Special" << int(Qt::Key_A) << none
+                                               << Effect::kNothing << "Special" << 4 << "" << "a";
+    QTest::newRow("Shift+A: case does not matter")
+        << "CheckBox1" << int(Qt::Key_A) << int(Qt::ShiftModifier) << Effect::kAbout
+        << "CheckBox1" << 4 << "" << "";
+    QTest::newRow("B on Transfert") << "Button1" << int(Qt::Key_B) << none << Effect::kNothing
+                                    << "CheckBox1" << 4 << "CheckBox1" << "";
+    QTest::newRow("Alt+D in the edit box") << "Special" << int(Qt::Key_D) << alt
+                                           << Effect::kNothing << "CheckBox2" << 4 << "CheckBox2"
+                                           << "";
+    QTest::newRow("E on A propos") << "Button3" << int(Qt::Key_E) << none << Effect::kNothing
+                                   << "Separat0" << 0 << "" << "";
+    QTest::newRow("Alt+V in the edit box") << "Special" << int(Qt::Key_V) << alt
+                                           << Effect::kNothing << "Separat1" << 1 << "" << "";
+    QTest::newRow("P on a check box") << "CheckBox1" << int(Qt::Key_P) << none
+                                      << Effect::kNothing << "Separat2" << 2 << "" << "";
+    QTest::newRow("U on an item") << "Separat4" << int(Qt::Key_U) << none << Effect::kNothing
+                                  << "Separat3" << 3 << "" << "";
+    QTest::newRow("Alt+X: no control has it") << "Button1" << int(Qt::Key_X) << alt
+                                              << Effect::kNothing << "Button1" << 4 << "" << "";
+    QTest::newRow("Ctrl+T is no accelerator") << "Button2" << int(Qt::Key_T)
+                                              << int(Qt::ControlModifier) << Effect::kNothing
+                                              << "Button2" << 4 << "" << "";
+  }
+
+  void accelerators() {
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(Effect, effect);
+    QFETCH(QString, focus_after);
+    QFETCH(int, item_after);
+    QFETCH(QString, checked);
+    QFETCH(QString, typed);
+
+    QTest::mouseClick(form_->Item(4), Qt::LeftButton);
+    QVERIFY(form_->Special->isEnabled());
+    Focus(focus);
+    ExpectEffect(effect, [&] {
+      Press(static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+    });
+    if (effect == Effect::kClose) {
+      return;
+    }
+    QCOMPARE(FocusName(), focus_after);
+    QCOMPARE(form_->ItemIndex(), item_after);
+    // The selection of another item went through SeparatClick.
+    QCOMPARE(form_->Special->isEnabled(), item_after == 4);
+    QCOMPARE(form_->CheckBox1->isChecked(), checked == QLatin1String("CheckBox1"));
+    QCOMPARE(form_->CheckBox2->isChecked(), checked == QLatin1String("CheckBox2"));
+    QCOMPARE(form_->Special->text(), typed);
+  }
+
+  void accelerator_toggles_back() {
+    Focus(QStringLiteral("Button1"));
+    Press(Qt::Key_D);
+    QVERIFY(form_->CheckBox2->isChecked());
+    Press(Qt::Key_D, Qt::AltModifier);
+    QVERIFY(!form_->CheckBox2->isChecked());
+    QCOMPARE(QApplication::focusWidget(), form_->CheckBox2);
+  }
+
+  void space_on_controls() {
+    Focus(QStringLiteral("CheckBox1"));
+    Press(Qt::Key_Space);
+    QVERIFY(form_->CheckBox1->isChecked());
+    Focus(QStringLiteral("Button3"));
+    ExpectEffect(Effect::kAbout, [this] { Press(Qt::Key_Space); });
+  }
+
+  void about_text() {
+    ModalScript script;
+    script.ThenBox();
+    QTest::mouseClick(form_->Button3, Qt::LeftButton);
+    QVERIFY2(script.Done(), qPrintable(script.Report()));
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    const acq::test::SeenBox& box = script.boxes.at(0);
+    QCOMPARE(box.caption, QStringLiteral("Information"));
+    QCOMPARE(box.icon, QMessageBox::Information);
+    // Three lines, the first ending in a blank.
+    QCOMPARE(box.text, QStringLiteral("Programme de transfert depuis \nle Nicolet NIC 3091\n"
+                                      "sous Win32 par GPIB"));
+    QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(std::string(acq::kAboutText).size(), std::size_t{70});
+    QCOMPARE(QApplication::focusWidget(), form_->Button3);
+  }
+
+  void arrow_keys_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("focus_after");
+    QTest::addColumn<int>("item_after");
+
+    QTest::newRow("Up from the first item wraps") << "Separat0" << int(Qt::Key_Up) << "Separat4"
+                                                  << 4;
+    QTest::newRow("Left from the first item wraps") << "Separat0" << int(Qt::Key_Left)
+                                                    << "Separat4" << 4;
+    QTest::newRow("Down from the last item wraps") << "Separat4" << int(Qt::Key_Down)
+                                                   << "Separat0" << 0;
+    QTest::newRow("Right from the last item wraps") << "Separat4" << int(Qt::Key_Right)
+                                                    << "Separat0" << 0;
+    QTest::newRow("Down") << "Separat1" << int(Qt::Key_Down) << "Separat2" << 2;
+    QTest::newRow("Up") << "Separat3" << int(Qt::Key_Up) << "Separat2" << 2;
+    QTest::newRow("Right on a button: next control") << "Button1" << int(Qt::Key_Right)
+                                                     << "Button2" << -1;
+    QTest::newRow("Left on a check box: previous control") << "CheckBox2" << int(Qt::Key_Left)
+                                                           << "CheckBox1" << -1;
+  }
+
+  void arrow_keys() {
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(QString, focus_after);
+    QFETCH(int, item_after);
+
+    const int start = focus.startsWith(QLatin1String("Separat")) ? focus.right(1).toInt() : 1;
+    form_->Item(start)->setChecked(true);
+    Focus(focus);
+    ExpectEffect(Effect::kNothing, [&] { Press(static_cast<Qt::Key>(key)); });
+    QCOMPARE(FocusName(), focus_after);
+    const int expected_item = item_after >= 0 ? item_after : start;
+    QCOMPARE(form_->ItemIndex(), expected_item);
+    QCOMPARE(form_->Special->isEnabled(), expected_item == 4);
+  }
+
+  void arrows_in_the_edit_box_move_the_caret() {
+    form_->Item(4)->setChecked(true);
+    form_->Special->setText(QStringLiteral("abc"));
+    form_->Special->setFocus(Qt::MouseFocusReason);
+    form_->Special->setCursorPosition(3);
+    Press(Qt::Key_Left);
+    QCOMPARE(QApplication::focusWidget(), form_->Special);
+    QCOMPARE(form_->Special->cursorPosition(), 2);
+    QCOMPARE(form_->ItemIndex(), 4);
+  }
+
+  // ------------------------------------------------------- hint and resize
+
+  void hint_on_transfer_only() {
+    QCOMPARE(form_->Button1->toolTip(), QStringLiteral("Début du transfert"));
+    QCOMPARE(form_->Button1->toolTipDuration(), 2500);
+    for (QWidget* widget : form_->findChildren<QWidget*>()) {
+      if (widget != form_->Button1) {
+        QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
+      }
+    }
+    QVERIFY(form_->toolTip().isEmpty());
+    QCOMPARE(form_->Button1->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr,
+                                                form_->Button1),
+             500);
+  }
+
+  void resize_places_the_buttons() {
+    // No size report came while the window was built and shown here: the
+    // stored top edge holds.
+    for (QPushButton* button : {form_->Button1, form_->Button2, form_->Button3}) {
+      QCOMPARE(button->y(), 158);
+    }
+    // A size that the window's own code sets is no report of the system.
+    QResizeEvent own(form_->size(), form_->size());
+    QApplication::sendEvent(form_.get(), &own);
+    QCOMPARE(form_->Button1->y(), 158);
+
+    // The system reports the window's size.
+    QResizeEvent report(form_->size(), form_->size());
+    QSpontaneKeyEvent::setSpontaneous(&report);
+    qApp->notify(form_.get(), &report);  // sendEvent would make it non-spontaneous
+    const int outer_height = form_->frameGeometry().height();
+    QVERIFY(outer_height > form_->height());  // the frame is counted
+    const QRect expected[] = {{104, outer_height - 74, 89, 32},
+                              {200, outer_height - 74, 89, 32},
+                              {8, outer_height - 74, 89, 32}};
+    QCOMPARE(form_->Button1->geometry(), expected[0]);
+    QCOMPARE(form_->Button2->geometry(), expected[1]);
+    QCOMPARE(form_->Button3->geometry(), expected[2]);
+  }
+
+  // ---------------------------------------------------------------- closing
+
+  void closing_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("library_loaded");
+
+    for (bool loaded : {true, false}) {
+      const char* suffix = loaded ? "" : ", no library loaded";
+      for (const char* way : {"Quitter clicked", "Enter on Quitter", "Q", "Alt+Q", "Alt+F4",
+                              "frame close button", "QWidget::close"}) {
+        QTest::newRow(qPrintable(QString::fromLatin1(way) + QString::fromLatin1(suffix)))
+            << QString::fromLatin1(way) << loaded;
+      }
+    }
+  }
+
+  void closing() {
+    QFETCH(QString, way);
+    QFETCH(bool, library_loaded);
+
+    if (library_loaded) {
+      // Bound as a transfer binds it (a failure here would stop the program).
+      void* probe = dlopen(acq::kGpibLibraryFile, RTLD_NOW);
+      QVERIFY2(probe != nullptr, "the simulated driver is not on LD_LIBRARY_PATH");
+      dlclose(probe);
+      acq::LoadGpibDriver();
+      QVERIFY(LibraryMapped());
+    }
+    ModalScript script;
+    if (way == QLatin1String("Quitter clicked")) {
+      QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    } else if (way == QLatin1String("Enter on Quitter")) {
+      Focus(QStringLiteral("Button2"));
+      Press(Qt::Key_Return);
+    } else if (way == QLatin1String("Q")) {
+      Press(Qt::Key_Q);
+    } else if (way == QLatin1String("Alt+Q")) {
+      Press(Qt::Key_Q, Qt::AltModifier);
+    } else if (way == QLatin1String("Alt+F4")) {
+      Press(Qt::Key_F4, Qt::AltModifier);
+    } else if (way == QLatin1String("frame close button")) {
+      form_->windowHandle()->close();
+    } else {
+      form_->close();
+    }
+    QVERIFY2(script.Done(), qPrintable(script.Report()));
+    QCOMPARE(closed_, 1);
+    QVERIFY(!form_->isVisible());
+    // FormClose released the driver library that the transfer had loaded.
+    QVERIFY(!LibraryMapped());
+  }
+
+  // ------------------------------------------------------------ save dialog
+
+  void save_dialog_settings() {
+    ModalScript script;
+    script.ThenCancel();
+    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    QVERIFY2(script.Done(), qPrintable(script.Report()));
+    const acq::test::SeenDialog& dialog = script.dialogs.at(0);
+    QCOMPARE(dialog.name_filters, QStringList{QStringLiteral("fichier texte (*.txt)")});
+    QCOMPARE(dialog.selected_filter, QStringLiteral("fichier texte"));  // patterns hidden
+    QCOMPARE(dialog.default_suffix, QStringLiteral("txt"));
+    QVERIFY(dialog.save_mode);
+    QVERIFY(dialog.any_file);
+    QVERIFY(!dialog.confirms_overwrite);
+    QCOMPARE(dialog.modality, Qt::ApplicationModal);
+    // The platform's own title and buttons, in French.
+    QCOMPARE(dialog.title, QStringLiteral("Enregistrer sous"));
+    QCOMPARE(dialog.accept_label, QStringLiteral("&Enregistrer"));
+    // The first showing opens on the current folder, with no name.
+    QCOMPARE(dialog.directory, QDir::currentPath());
+    QVERIFY(QFileInfo(dialog.offered).isDir() || dialog.offered.isEmpty());
+
+    // Cancelling started nothing: no name kept, the driver not bound.
+    QVERIFY(form_->SaveDialog1.FileName.isEmpty());
+    QVERIFY(acq::GpibLibrary == nullptr);
+    QCOMPARE(OverrideShape(), Qt::BitmapCursor);
+    QVERIFY(!form_->ProgressBar1->isVisible());
+  }
+
+  void save_dialog_answers() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString existing = folder.filePath(QStringLiteral("ancien.txt"));
+    {
+      QFile file(existing);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("contenu\r\n");
+    }
+
+    // A name typed without an extension gets ".txt".
+    std::string path;
+    {
+      ModalScript script;
+      script.ThenDialog([&](QFileDialog& dialog) {
+        dialog.setDirectory(folder.path());
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name != nullptr);
+        name->setText(QStringLiteral("mesure"));
+        static_cast<QDialog&>(dialog).accept();
+      });
+      QVERIFY(form_->AskOutputFile(path));
+      QVERIFY2(script.Done(), qPrintable(script.Report()));
+    }
+    const QString typed = folder.filePath(QStringLiteral("mesure.txt"));
+    QCOMPARE(QString::fromLocal8Bit(path.c_str()), typed);
+    QCOMPARE(form_->SaveDialog1.FileName, typed);
+    // The current folder follows the folder of the file chosen.
+    QCOMPARE(QDir::currentPath(), QDir(folder.path()).canonicalPath());
+    QVERIFY(!QFile::exists(typed));  // the dialog creates nothing
+
+    // The next showing offers the previous full path; an existing file is
+    // taken without a question and left as it is.
+    {
+      ModalScript script;
+      script.ThenSave(existing);
+      QVERIFY(form_->AskOutputFile(path));
+      QVERIFY2(script.Done(), qPrintable(script.Report()));
+      QCOMPARE(script.dialogs.at(0).offered, typed);
+    }
+    QCOMPARE(QString::fromLocal8Bit(path.c_str()), existing);
+    QFile file(existing);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("contenu\r\n"));
+
+    // Cancelling gives false and keeps the name.
+    {
+      ModalScript script;
+      script.ThenCancel();
+      path.clear();
+      QVERIFY(!form_->AskOutputFile(path));
+      QVERIFY2(script.Done(), qPrintable(script.Report()));
+      QCOMPARE(script.dialogs.at(0).offered, existing);
+    }
+    QVERIFY(path.empty());
+    QCOMPARE(form_->SaveDialog1.FileName, existing);
+    QCOMPARE(form_->SaveDialog1.FilterIndex, 1);
+  }
+
+  // ------------------------------------------ services for the transfer
+
+  void options_for_the_transfer() {
+    QCOMPARE(form_->SeparatorItem(), 0);
+    QVERIFY(!form_->RawFlag());
+    QVERIFY(!form_->TwoChannelFlag());
+    QTest::mouseClick(form_->Item(4), Qt::LeftButton);
+    QTest::mouseClick(form_->CheckBox1, Qt::LeftButton);
+    QTest::mouseClick(form_->CheckBox2, Qt::LeftButton);
+    // Typed text as an input method hands it over, then read in the
+    // locale's 8-bit encoding, byte for byte.
+    QInputMethodEvent typing;
+    typing.setCommitString(QStringLiteral("µ€;"));
+    form_->Special->setFocus(Qt::MouseFocusReason);
+    QApplication::sendEvent(form_->Special, &typing);
+    QCOMPARE(form_->Special->text(), QStringLiteral("µ€;"));
+    QCOMPARE(form_->SeparatorItem(), 4);
+    QCOMPARE(form_->SpecialText(), std::string("\xC2\xB5\xE2\x82\xAC;"));
+    QVERIFY(form_->RawFlag());
+    QVERIFY(form_->TwoChannelFlag());
+  }
+
+  void wait_cursor() {
+    QCOMPARE(OverrideShape(), Qt::BitmapCursor);
+    form_->SetWaitCursor(true);
+    QCOMPARE(OverrideShape(), Qt::WaitCursor);
+    // Set twice, ended once: the wait cursor does not stack.
+    form_->SetWaitCursor(true);
+    form_->SetWaitCursor(false);
+    QCOMPARE(OverrideShape(), Qt::BitmapCursor);
+    form_->SetWaitCursor(false);
+    QCOMPARE(OverrideShape(), Qt::BitmapCursor);
+    // The window leaves no wait cursor behind when it goes.
+    form_->SetWaitCursor(true);
+    form_.reset();
+    QCOMPARE(OverrideShape(), Qt::BitmapCursor);
+  }
+
+  void progress_bar_draws_itself() {
+    // No event loop runs during a transfer: every change must be drawn by
+    // the call that makes it.
+    int paints = 0;
+    auto counter = std::make_unique<PaintCounter>(&paints);
+    form_->ProgressBar1->installEventFilter(counter.get());
+
+    form_->SetProgressVisible(true);
+    QVERIFY(form_->ProgressBar1->isVisible());
+    QVERIFY(paints > 0);
+    form_->SetProgressMax(8000);
+    QCOMPARE(form_->ProgressBar1->maximum(), 8000);
+    paints = 0;
+    for (int n = 1; n <= 8000; ++n) {
+      form_->SetProgressPosition(n);
+    }
+    QCOMPARE(form_->ProgressBar1->value(), 8000);
+    QVERIFY2(paints >= 100, qPrintable(QString::number(paints)));
+
+    int form_paints = 0;
+    PaintCounter form_counter(&form_paints);
+    form_->installEventFilter(&form_counter);
+    form_->SetProgressPosition(0);
+    form_->SetProgressVisible(false);
+    QVERIFY(!form_->ProgressBar1->isVisible());
+    QVERIFY(form_paints > 0);  // the place it leaves is drawn again
+
+    form_paints = 0;
+    form_->RedrawNow();
+    QVERIFY(form_paints > 0);
+    form_->removeEventFilter(&form_counter);
+  }
+
+ private:
+  class PaintCounter : public QObject {
+   public:
+    explicit PaintCounter(int* count) : count_(count) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) {
+        ++*count_;
+      }
+      return false;
+    }
+
+   private:
+    int* count_;
+  };
+};
+
+ACQ_UI_TEST_MAIN(WindowTest)
+#include "window_test.moc"
