@@ -39,6 +39,18 @@ QMargins LikelyFrameMargins(const QWidget& window) {
 
 bool FrameKnown(const QWidget& window) { return !FrameMargins(window).isNull(); }
 
+QWidget* WindowToActivateAgain() {
+  if (QWidget* active = QApplication::activeWindow()) {
+    return active;
+  }
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible() && window->windowType() == Qt::Window) {
+      return window;
+    }
+  }
+  return nullptr;
+}
+
 void ActivateAgain(QWidget* window) {
   if (window != nullptr && window->isVisible() && !window->isActiveWindow()) {
     window->activateWindow();

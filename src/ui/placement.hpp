@@ -15,6 +15,12 @@ void PlaceOnScreen(QWidget& window, int top_divisor);
 // Whether the window's frame is known (the window manager has framed it).
 bool FrameKnown(const QWidget& window);
 
+// The window to activate again once a modal window that opens now has
+// closed: the active window or, while an activation that the program asked
+// for is still on its way (no event loop runs during a transfer), the
+// program's main window.
+QWidget* WindowToActivateAgain();
+
 // After a modal window has closed: activates again the window that was
 // active before it opened, when there was one and it is still shown.
 void ActivateAgain(QWidget* window);

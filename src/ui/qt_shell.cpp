@@ -59,7 +59,7 @@ void QtShell::ShowBox(const QString& caption, QMessageBox::Icon icon, const QStr
   if (cursor_set) {
     QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
   }
-  const QPointer<QWidget> active = QApplication::activeWindow();
+  const QPointer<QWidget> active = WindowToActivateAgain();
   box.exec();
   if (cursor_set) {
     QApplication::restoreOverrideCursor();

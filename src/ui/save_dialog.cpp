@@ -63,7 +63,7 @@ bool SaveDialog::Execute(QWidget* owner) {
     dialog.selectFile(FileName);
   }
 
-  const QPointer<QWidget> active = QApplication::activeWindow();
+  const QPointer<QWidget> active = WindowToActivateAgain();
   const int result = dialog.exec();
   ActivateAgain(active);
   if (result != QDialog::Accepted) {
