@@ -1,7 +1,8 @@
 #pragma once
 // Placing top-level windows on the screen.
 
-class QWidget;
+#include <QShowEvent>
+#include <QWidget>
 
 namespace acq {
 
@@ -11,6 +12,28 @@ namespace acq {
 // manager has framed the window its frame is not known yet; the frame of
 // another window of the program stands in for it then.
 void PlaceOnScreen(QWidget& window, int top_divisor);
+
+// A top-level window of class `Base` placed on its screen by PlaceOnScreen
+// when it is first shown.
+template <typename Base>
+class PlacedAtFirstShow final : public Base {
+ public:
+  PlacedAtFirstShow(int top_divisor, QWidget* parent = nullptr)
+      : Base(parent), top_divisor_(top_divisor) {}
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    Base::showEvent(event);
+    if (!placed_) {
+      placed_ = true;
+      PlaceOnScreen(*this, top_divisor_);
+    }
+  }
+
+ private:
+  int top_divisor_;
+  bool placed_ = false;
+};
 
 // Whether the window's frame is known (the window manager has framed it).
 bool FrameKnown(const QWidget& window);

@@ -14,23 +14,8 @@
 namespace acq {
 namespace {
 
-// A message box centred on the whole screen rather than on a window.
-class CentredBox final : public QMessageBox {
- public:
-  using QMessageBox::QMessageBox;
-
- protected:
-  void showEvent(QShowEvent* event) override {
-    QMessageBox::showEvent(event);
-    if (!placed_) {
-      placed_ = true;
-      PlaceOnScreen(*this, 2);
-    }
-  }
-
- private:
-  bool placed_ = false;
-};
+// A message box is centred on the whole screen rather than on a window.
+using CentredBox = PlacedAtFirstShow<QMessageBox>;
 
 }  // namespace
 
@@ -42,7 +27,7 @@ QString BoxText(const std::string& text) {
 }
 
 void QtShell::ShowBox(const QString& caption, QMessageBox::Icon icon, const QString& text) {
-  CentredBox box;
+  CentredBox box(2);
   box.setObjectName(QStringLiteral("MessageBox"));
   box.setWindowTitle(caption);
   box.setIcon(icon);

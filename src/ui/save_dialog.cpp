@@ -15,22 +15,7 @@ namespace acq {
 namespace {
 
 // Placed as the system's dialog is: across the middle, a third of the way down.
-class PlacedFileDialog final : public QFileDialog {
- public:
-  using QFileDialog::QFileDialog;
-
- protected:
-  void showEvent(QShowEvent* event) override {
-    QFileDialog::showEvent(event);
-    if (!placed_) {
-      placed_ = true;
-      PlaceOnScreen(*this, 3);
-    }
-  }
-
- private:
-  bool placed_ = false;
-};
+using PlacedFileDialog = PlacedAtFirstShow<QFileDialog>;
 
 }  // namespace
 
@@ -44,7 +29,7 @@ QStringList SaveDialog::NameFilters() const {
 }
 
 bool SaveDialog::Execute(QWidget* owner) {
-  PlacedFileDialog dialog(owner);
+  PlacedFileDialog dialog(3, owner);
   dialog.setObjectName(QStringLiteral("SaveDialog1"));
   dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite |
                     QFileDialog::HideNameFilterDetails);

@@ -10,25 +10,11 @@
 
 #include "acquisition/transfer_command.hpp"
 #include "output/decimal_separator.hpp"
+#include "support/file_lines.hpp"
 #include "support/recording_shell.hpp"
 #include "support/sim_scenario.hpp"
 
 namespace acq::test {
-
-inline std::vector<std::string> SplitLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    const std::size_t end = bytes.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(bytes.substr(start) + "<no CR LF>");
-      break;
-    }
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
 
 // The bytes of every read of `count` bytes in the log, in order.
 inline std::vector<std::string> ReadBytes(const std::vector<LoggedCall>& calls, int count) {

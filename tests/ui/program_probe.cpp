@@ -32,6 +32,7 @@
 #include "application.hpp"
 #include "gpib/gpib_driver.hpp"
 #include "main_window.hpp"
+#include "library_probe.hpp"
 #include "modal_script.hpp"
 
 namespace {
@@ -71,14 +72,7 @@ QString CursorName(Qt::CursorShape shape) {
   }
 }
 
-bool LibraryMapped() {
-  void* handle = dlopen(acq::kGpibLibraryFile, RTLD_NOW | RTLD_NOLOAD);
-  if (handle == nullptr) {
-    return false;
-  }
-  dlclose(handle);
-  return true;
-}
+using acq::test::LibraryMapped;
 
 // Prints the box and closes it with its OK button.
 void AnswerBox(QWidget& modal) {

@@ -26,6 +26,7 @@
 
 #include "gpib/gpib_driver.hpp"
 #include "main_window.hpp"
+#include "library_probe.hpp"
 #include "modal_script.hpp"
 #include "ui_test_main.hpp"
 
@@ -44,15 +45,7 @@ enum class Effect {
   kClose,     // the window closed
 };
 
-// Whether the driver library is mapped in the process now.
-bool LibraryMapped() {
-  void* handle = dlopen(acq::kGpibLibraryFile, RTLD_NOW | RTLD_NOLOAD);
-  if (handle == nullptr) {
-    return false;
-  }
-  dlclose(handle);
-  return true;
-}
+using acq::test::LibraryMapped;
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "common/errors.hpp"
 #include "output/acquisition_file.hpp"
 #include "output/io_error.hpp"
+#include "support/file_lines.hpp"
 #include "support/sim_scenario.hpp"
 
 namespace acq {
@@ -20,20 +21,7 @@ using namespace std::string_literals;
 using test::ReadFileBytes;
 using test::ScratchFolder;
 
-std::vector<std::string> Lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    const std::size_t end = bytes.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(bytes.substr(start) + "<no CR LF>");
-      break;
-    }
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
+std::vector<std::string> Lines(const std::string& bytes) { return test::SplitLines(bytes); }
 
 template <typename Fn>
 std::string MessageOf(Fn&& fn) {
