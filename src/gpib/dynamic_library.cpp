@@ -10,11 +10,42 @@ namespace acq {
 
 #if defined(_WIN32)
 
+namespace {
+
+// The folder of the running program's file; empty when it cannot be had.
+std::wstring ProgramFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD size = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (size == 0) {
+      return std::wstring();
+    }
+    if (size < path.size()) {
+      path.resize(size);
+      break;
+    }
+    if (path.size() >= 32768) {
+      return std::wstring();
+    }
+    path.resize(path.size() * 2);  // cut short: a longer buffer
+  }
+  const std::size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+}  // namespace
+
 void* LoadLibraryByName(const char* file, std::string& error) {
   // The save dialog moves the current folder to wherever the user keeps
   // data: take it out of the search so a library planted there never loads.
   // The application folder, the system folders and PATH still apply.
-  SetDllDirectoryW(L"");
+  // A DLL folder set by SetDllDirectoryW takes the current folder's place in
+  // the search; naming the program's own folder, which is searched first
+  // anyway, adds nothing else. An empty name does the same on Windows, but
+  // Wine takes it for no setting and keeps the current folder: it is only
+  // the fallback when the program's folder is unknown.
+  const std::wstring folder = ProgramFolder();
+  SetDllDirectoryW(folder.c_str());
   HMODULE module = LoadLibraryA(file);
   const DWORD code = GetLastError();
   if (module == nullptr) {
