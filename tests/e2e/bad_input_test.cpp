@@ -22,6 +22,7 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ struct BadInputRow {
   std::string data_line = {};  // the first data line
   bool bus_used = true;   // whether the runner got as far as the instrument
 };
+
+// A row shows as its name (the long separators would fill a screen).
+void PrintTo(const BadInputRow& row, std::ostream* out) { *out << row.name; }
 
 std::string Repeat(const std::string& unit, std::size_t length) {
   std::string text;
