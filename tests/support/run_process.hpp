@@ -2,6 +2,161 @@
 // Runs a program of the build with arguments and extra environment, and
 // gives its exit status and what it wrote on standard error.
 
+#if defined(_WIN32)
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace acq::test {
+
+struct ProcessResult {
+  int status = -1;  // exit status, or -1 when it did not exit normally
+  std::string err;
+  std::string out;
+};
+
+// Environment names are case-insensitive on Windows.
+struct NoCaseLess {
+  bool operator()(const std::string& a, const std::string& b) const {
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const int x = std::toupper(static_cast<unsigned char>(a[i]));
+      const int y = std::toupper(static_cast<unsigned char>(b[i]));
+      if (x != y) return x < y;
+    }
+    return a.size() < b.size();
+  }
+};
+
+// One argument as the C runtime's command-line parser reads it back.
+inline std::string QuoteArgument(const std::string& arg) {
+  if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) return arg;
+  std::string quoted = "\"";
+  std::size_t backslashes = 0;
+  for (const char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == '"') quoted.append(backslashes * 2 + 1, '\\');
+    else quoted.append(backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, '\\');
+  quoted += '"';
+  return quoted;
+}
+
+inline std::string ReadAll(HANDLE file) {
+  std::string text;
+  SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+  char chunk[4096];
+  DWORD got = 0;
+  while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) text.append(chunk, got);
+  return text;
+}
+
+// A temporary file that the child inherits as a standard handle.
+inline HANDLE InheritableTempFile(std::string& name) {
+  char folder[MAX_PATH + 1];
+  char path[MAX_PATH + 1];
+  if (GetTempPathA(sizeof folder, folder) == 0 || GetTempFileNameA(folder, "acq", 0, path) == 0) {
+    return INVALID_HANDLE_VALUE;
+  }
+  name = path;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+}
+
+// Runs `program` in `folder` (the current one when empty). `env` entries
+// replace or add variables; an empty value removes one. A child that has not
+// ended after `limit_ms` is ended and gives the status -1.
+inline ProcessResult RunProcessIn(const std::string& folder, const std::string& program,
+                                  const std::vector<std::string>& args,
+                                  const std::map<std::string, std::string>& env = {},
+                                  DWORD limit_ms = 120000) {
+  std::map<std::string, std::string, NoCaseLess> merged;
+  if (char* block = GetEnvironmentStringsA()) {
+    for (const char* entry = block; *entry != '\0'; entry += std::strlen(entry) + 1) {
+      const std::string text = entry;
+      const auto eq = text.find('=', 1);  // names like "=C:" start with one
+      if (eq != std::string::npos) merged[text.substr(0, eq)] = text.substr(eq + 1);
+    }
+    FreeEnvironmentStringsA(block);
+  }
+  for (const auto& [key, value] : env) {
+    if (value.empty()) merged.erase(key); else merged[key] = value;
+  }
+  std::string block;
+  for (const auto& [key, value] : merged) {
+    block += key + "=" + value;
+    block += '\0';
+  }
+  block += '\0';
+
+  std::string command = QuoteArgument(program);
+  for (const std::string& arg : args) command += " " + QuoteArgument(arg);
+
+  ProcessResult result;
+  std::string err_name, out_name;
+  HANDLE err = InheritableTempFile(err_name);
+  HANDLE out = InheritableTempFile(out_name);
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE in = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                          OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process{};
+  if (err != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE &&
+      CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, block.data(),
+                     folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
+    if (WaitForSingleObject(process.hProcess, limit_ms) == WAIT_OBJECT_0) {
+      DWORD code = 0;
+      if (GetExitCodeProcess(process.hProcess, &code)) result.status = static_cast<int>(code);
+    } else {
+      TerminateProcess(process.hProcess, 1);
+      WaitForSingleObject(process.hProcess, 10000);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
+  if (err != INVALID_HANDLE_VALUE) {
+    result.err = ReadAll(err);
+    CloseHandle(err);
+    DeleteFileA(err_name.c_str());
+  }
+  if (out != INVALID_HANDLE_VALUE) {
+    result.out = ReadAll(out);
+    CloseHandle(out);
+    DeleteFileA(out_name.c_str());
+  }
+  return result;
+}
+
+inline ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                                const std::map<std::string, std::string>& env = {}) {
+  return RunProcessIn("", program, args, env);
+}
+
+}  // namespace acq::test
+
+#else
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -84,3 +239,5 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
 }
 
 }  // namespace acq::test
+
+#endif

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include "windows/posix_compat.hpp"  // mkdtemp, setenv, unsetenv
+#endif
+
 namespace acq::test {
 
 // A fresh folder under the system's temporary folder, removed afterwards.

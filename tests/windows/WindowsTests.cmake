@@ -1,0 +1,117 @@
+# The tests of the Windows cross-build, run under Wine by ctest through the
+# toolchain's emulator (cmake/wine-run). Included by tests/CMakeLists.txt.
+
+set(ACQ_WINDOWS_TESTS_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# GoogleTest from Debian's sources (package googletest), built with the cross
+# compiler: there is no Windows build of it to find.
+set(ACQ_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH
+    "GoogleTest's sources, built along with the Windows tests")
+if(NOT EXISTS ${ACQ_GOOGLETEST_SOURCE_DIR}/CMakeLists.txt)
+  message(FATAL_ERROR "No GoogleTest sources in ${ACQ_GOOGLETEST_SOURCE_DIR} "
+                      "(ACQ_BOOTSTRAP_WINDOWS=1 scripts/bootstrap installs the package googletest)")
+endif()
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)  # Win32 threads, nothing to ship
+add_subdirectory(${ACQ_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+foreach(target gtest gtest_main gmock gmock_main)
+  target_compile_options(${target} PRIVATE -w)  # not our code
+endforeach()
+
+# Under Wine, drive Z: is the Linux root: the tests name the build's files by
+# their Windows path, which still holds when a test moves to another drive's
+# folder.
+set(ACQ_WINE_ROOT_DRIVE "Z:" CACHE STRING "The Wine drive that maps the Linux root")
+set(ACQ_TEST_BUILD_DIR_TEXT "${ACQ_WINE_ROOT_DRIVE}${CMAKE_BINARY_DIR}")
+set(ACQ_TEST_SOURCE_DIR_TEXT "${ACQ_WINE_ROOT_DRIVE}${CMAKE_SOURCE_DIR}")
+
+# The simulated oscilloscope's folder on PATH, where the program finds it by
+# bare name; the C locale, so the decimal separator is a full stop unless a
+# test asks for another.
+set(ACQ_TEST_ENV
+  "WINEPATH=${ACQ_TEST_BUILD_DIR_TEXT}/sim"
+  "LC_ALL=C"
+  "ACQ3091_SIM=")
+
+# Standard output in binary mode: the test listing that ctest reads, and the
+# boxes that death tests match, end their lines with LF alone.
+add_library(acq_windows_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/test_main.cpp)
+target_link_libraries(acq_windows_test_main PUBLIC GTest::gmock GTest::gtest)
+set(ACQ_TEST_MAIN acq_windows_test_main)
+# Test names without the parameters' bytes, which differ from run to run.
+set(ACQ_TEST_DISCOVERY_OPTIONS NO_PRETTY_VALUES)
+
+# Shared tests that are about Linux alone; tests/windows has their Windows
+# counterparts.
+#  - the decimal separator from the POSIX locale;
+#  - the headless runner's tests: LD_LIBRARY_PATH, the dynamic loader's
+#    messages, /bin/sh;
+#  - /dev/full, the errno mapping and ENAMETOOLONG;
+#  - the fatal paths' death tests: they read the library's release from the
+#    simulator's log, which only its Linux build writes.
+set(ACQ_WINDOWS_SKIP_unit_tests decimal_separator_test.cpp)
+set(ACQ_WINDOWS_FILTER_unit_tests
+  "FileTest.FullDisk*"
+  "InOutError.MessagesAndErrnoMapping"
+  "Paths/FileCreation.*/NameTooLong")
+set(ACQ_WINDOWS_SKIP_e2e_tests runner_test.cpp)
+set(ACQ_WINDOWS_FILTER_e2e_tests
+  "Rows/FaultMatrix.ErrorPathReportsAndReleases/FullDisk"
+  "Rows/FatalFailure.*")
+
+# A GPIB-32.dll that is not the driver (windows/foreign_gpib32.cpp), built
+# into the build's folder `folder` with the given definitions.
+function(acq_foreign_library target folder)
+  add_library(${target} SHARED ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/foreign_gpib32.cpp)
+  target_compile_definitions(${target} PRIVATE ${ARGN})
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" OUTPUT_NAME GPIB-32 SUFFIX ".dll"
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder})
+  # stdcall names undecorated, as the real driver exports them.
+  target_link_options(${target} PRIVATE -Wl,--kill-at)
+endfunction()
+
+# The Windows-only tests, the foreign driver libraries they plant, and the
+# byte-for-byte comparison with the Linux build's files.
+macro(acq_add_windows_tests)
+  acq_foreign_library(acq_planted_gpib32 planted ACQ_PLANTED)
+  acq_foreign_library(acq_noibwait_gpib32 noibwait ACQ_NO_IBWAIT)
+
+  file(GLOB windows_sources CONFIGURE_DEPENDS ${ACQ_WINDOWS_TESTS_DIR}/*_test.cpp)
+  add_executable(windows_tests ${windows_sources})
+  target_link_libraries(windows_tests PRIVATE acq3091_core acq_windows_test_main)
+  target_include_directories(windows_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_definitions(windows_tests PRIVATE
+    ACQ_TEST_BUILD_DIR="${ACQ_TEST_BUILD_DIR_TEXT}" ACQ_TEST_SOURCE_DIR="${ACQ_TEST_SOURCE_DIR_TEXT}")
+  add_dependencies(windows_tests
+    acq3091-transfer acq3091_sim acq_planted_gpib32 acq_noibwait_gpib32)
+  gtest_discover_tests(windows_tests
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES
+    TEST_FILTER "-WindowsLocale.*"
+    PROPERTIES ENVIRONMENT "${ACQ_TEST_ENV}")
+  # The decimal separator, once for each locale that Wine starts the
+  # program in.
+  foreach(row "C|." "fr_FR.UTF-8|,")
+    string(REPLACE "|" ";" row "${row}")
+    list(GET row 0 locale)
+    list(GET row 1 separator)
+    set(name "WindowsLocale.GivesTheDecimalSeparator/${locale}")
+    add_test(NAME ${name}
+      COMMAND windows_tests --gtest_filter=WindowsLocale.GivesTheDecimalSeparator)
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "WINEPATH=${ACQ_TEST_BUILD_DIR_TEXT}/sim;LC_ALL=${locale};ACQ_TEST_DECIMAL_SEPARATOR=${separator}"
+      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  endforeach()
+
+  # The same scenarios through the Linux runner and through this one under
+  # Wine must give the same files. The Linux build is the default preset's.
+  set(ACQ_LINUX_BUILD_DIR ${CMAKE_SOURCE_DIR}/build CACHE PATH
+      "The Linux build whose files the Windows runner's must equal")
+  add_test(NAME windows_linux_same_bytes
+    COMMAND bash ${ACQ_WINDOWS_TESTS_DIR}/compare_with_linux.sh
+            ${ACQ_LINUX_BUILD_DIR} ${CMAKE_BINARY_DIR} ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set_tests_properties(windows_linux_same_bytes PROPERTIES TIMEOUT 300)
+endmacro()

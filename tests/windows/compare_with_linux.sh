@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The same transfers through the Linux runner (with build/sim/libgpib.so.0)
+# and through the Windows runner under Wine (with GPIB-32.dll): the files must
+# be the same bytes, scenario by scenario.
+#   compare_with_linux.sh LINUX_BUILD WINDOWS_BUILD EMULATOR...
+set -uo pipefail
+
+if (($# < 3)); then
+  echo "usage: compare_with_linux.sh LINUX_BUILD WINDOWS_BUILD EMULATOR..." >&2
+  exit 2
+fi
+linux_build=$1
+windows_build=$2
+shift 2
+emulator=("$@")
+
+linux_runner=$linux_build/acq3091-transfer
+windows_runner=$windows_build/acq3091-transfer.exe
+for needed in "$linux_runner" "$linux_build/sim/libgpib.so.0" "$windows_runner" \
+              "$windows_build/sim/GPIB-32.dll"; do
+  if [[ ! -f "$needed" ]]; then
+    echo "missing $needed: build the default and windows-x64 presets first" >&2
+    exit 1
+  fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/acq3091-compare-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# name | locale | simulator scenario | runner options
+scenarios=(
+  "one-channel-converted|C|params.1=0,0,0,100,12,1,8,6|--separator virgule"
+  "two-channels-raw|C||--raw --two-channels --separator tabulation"
+  "two-channels-converted-comma|fr_FR.UTF-8|params.1=0,0,0,1234,9,-16,2,3;params.2=0,0,0,-50,4,20,7,13|--two-channels --separator virgule"
+  "two-channels-reversed-converted|C|channels=10;params.1=0,0,0,-37,3,11,9,13;params.2=0,0,0,5,1,-2,2,4|--two-channels --separator point-virgule"
+)
+
+failed=0
+for scenario in "${scenarios[@]}"; do
+  IFS='|' read -r name locale settings options <<<"$scenario"
+  read -r -a args <<<"$options"
+  mkdir -p "$work/$name"
+  cd "$work/$name" || exit 1
+
+  LC_ALL=$locale LD_LIBRARY_PATH=$linux_build/sim ACQ3091_SIM=$settings \
+    "$linux_runner" "${args[@]}" linux.txt 2>linux.err
+  linux_status=$?
+  LC_ALL=$locale WINEPATH="Z:$windows_build/sim" ACQ3091_SIM=$settings \
+    "${emulator[@]}" "$windows_runner" "${args[@]}" windows.txt 2>windows.err
+  windows_status=$?
+
+  if [[ $linux_status -ne 0 || $windows_status -ne 0 || -s linux.err || -s windows.err ]]; then
+    echo "FAIL $name: exit $linux_status (Linux), $windows_status (Windows)"
+    cat linux.err windows.err
+    failed=1
+  elif ! cmp -s linux.txt windows.txt; then
+    echo "FAIL $name: the files differ ($(wc -c <linux.txt) and $(wc -c <windows.txt) bytes)"
+    diff <(tr -d '\r' <linux.txt) <(tr -d '\r' <windows.txt) | head -n 20
+    cmp linux.txt windows.txt
+    failed=1
+  else
+    echo "same $name: $(wc -l <linux.txt) lines, $(wc -c <linux.txt) bytes"
+  fi
+done
+exit $failed
