@@ -43,10 +43,10 @@ set(ACQ_TEST_MAIN acq_windows_test_main)
 set(ACQ_TEST_DISCOVERY_OPTIONS NO_PRETTY_VALUES)
 
 # Shared tests that are about Linux alone; tests/windows has their Windows
-# counterparts.
+# counterparts. A new shared test that calls what MinGW lacks goes here.
 #  - the decimal separator from the POSIX locale;
-#  - the headless runner's tests: LD_LIBRARY_PATH, the dynamic loader's
-#    messages, /bin/sh;
+#  - the headless runner's tests and its bad-input table: LD_LIBRARY_PATH,
+#    the dynamic loader's messages, /bin/sh, errno paths, statfs;
 #  - /dev/full, the errno mapping and ENAMETOOLONG;
 #  - the fatal paths' death tests: they read the library's release from the
 #    simulator's log, which only its Linux build writes.
@@ -55,7 +55,7 @@ set(ACQ_WINDOWS_FILTER_unit_tests
   "FileTest.FullDisk*"
   "InOutError.MessagesAndErrnoMapping"
   "Paths/FileCreation.*/NameTooLong")
-set(ACQ_WINDOWS_SKIP_e2e_tests runner_test.cpp)
+set(ACQ_WINDOWS_SKIP_e2e_tests runner_test.cpp bad_input_test.cpp)
 set(ACQ_WINDOWS_FILTER_e2e_tests
   "Rows/FaultMatrix.ErrorPathReportsAndReleases/FullDisk"
   "Rows/FatalFailure.*")
