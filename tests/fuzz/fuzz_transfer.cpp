@@ -53,7 +53,11 @@ namespace {
 
 constexpr std::int32_t kErr = 0x8000;
 constexpr std::size_t kBlock = 128;  // the writer's block
-constexpr std::size_t kMinLimit = 1024;  // above -max_len, so a crash's input file always fits
+// The smallest file-size limit: no lower than the -max_len that scripts/fuzz
+// gives, so the input file that libFuzzer writes on a crash always fits.
+// (Its report goes to standard error, which scripts/fuzz sends into a pipe,
+// where the limit does not apply.)
+constexpr std::size_t kMinLimit = 1024;
 
 // The boxes of the run being checked, shown with any failure.
 const std::vector<std::string>* g_boxes = nullptr;
