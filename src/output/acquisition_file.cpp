@@ -45,6 +45,9 @@ int WriteNative(std::intptr_t native, const char* data, std::size_t size) {
     if (!WriteFile(AsHandle(native), data, chunk, &written, nullptr)) {
       return static_cast<int>(GetLastError());
     }
+    if (written == 0) {
+      return 101;  // nothing taken and no error: the disk is full (the table's code)
+    }
     data += written;
     size -= written;
   }
