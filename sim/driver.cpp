@@ -13,6 +13,7 @@
 #include "scenario.hpp"
 
 #if defined(_WIN32)
+#include <windows.h>
 #define SIM_API __stdcall
 #define SIM_EXPORT
 #else
@@ -20,12 +21,10 @@
 #define SIM_EXPORT __attribute__((visibility("default")))
 #endif
 
-// The status variables, under the names each platform's driver uses.
 // When the program lets go of the library for good, the log says so: tests
 // check that the fatal paths release the driver. Read straight from the
 // environment, since the scenario object may already be gone at this point.
-#if !defined(_WIN32)
-__attribute__((destructor)) void LogUnload() {
+static void LogUnload() {
   const char* scenario = std::getenv("ACQ3091_SIM");
   if (scenario == nullptr) {
     return;
@@ -46,8 +45,20 @@ __attribute__((destructor)) void LogUnload() {
     start = end + 1;
   }
 }
+
+#if defined(_WIN32)
+// Only a FreeLibrary that unloads the library counts, not the end of the process.
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
+    LogUnload();
+  }
+  return TRUE;
+}
+#else
+__attribute__((destructor)) static void LogUnloadAtRelease() { LogUnload(); }
 #endif
 
+// The status variables, under the names each platform's driver uses.
 extern "C" {
 #if defined(_WIN32)
 int user_ibsta = 0;
