@@ -54,6 +54,20 @@ class BenchWindow final : public acq::TransferWindow {
 // the header, 4000 samples, the gap and 8 records, then clear and offline.
 constexpr int CallsPerTransfer(int channels) { return 3 + channels * (2 + 4000 + 1 + 8) + 2; }
 
+// The bus alone: `calls` waits of `latency_us` each, timed the way the
+// simulator times its calls. On a virtual machine a busy wait overshoots by a
+// few percent; comparing with this rather than with the nominal figure keeps
+// that out of the program's overhead.
+double BusOnlySeconds(int calls, int latency_us) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < calls; ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(latency_us);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void RunTransfers(benchmark::State& state, bool raw, bool two_channels, int latency_us) {
   SilentShell shell;
   acq::SetShell(&shell);
@@ -63,24 +77,32 @@ void RunTransfers(benchmark::State& state, bool raw, bool two_channels, int late
   window.file = (std::filesystem::temp_directory_path() / "acq3091-bench.txt").string();
   window.raw = raw;
   window.two_channels = two_channels;
+  const int calls = CallsPerTransfer(two_channels ? 2 : 1);
 
-  const auto start = std::chrono::steady_clock::now();
+  double transfer_seconds = 0;
+  double bus_seconds = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     if (acq::TransferCommand(window) != acq::TransferOutcome::kCompleted) {
       state.SkipWithError("transfer failed");
       break;
     }
-  }
-  const int calls = CallsPerTransfer(two_channels ? 2 : 1);
-  state.counters["driver_calls"] = calls;
-  if (latency_us > 0) {
-    // Time spent beyond the simulated bus time, in percent of it.
-    const double bus_seconds = calls * latency_us * 1e-6;
-    state.counters["bus_ms"] = bus_seconds * 1e3;
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double per_transfer = elapsed / static_cast<double>(state.iterations());
-    state.counters["overhead_pct"] = 100.0 * (per_transfer - bus_seconds) / bus_seconds;
+    state.SetIterationTime(elapsed);
+    transfer_seconds += elapsed;
+    if (latency_us > 0) {
+      // Interleaved with the transfers, so that both see the same machine.
+      bus_seconds += BusOnlySeconds(calls, latency_us);
+    }
+  }
+  state.counters["driver_calls"] = calls;
+  if (latency_us > 0 && bus_seconds > 0) {
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["bus_ms"] = 1e3 * bus_seconds / iterations;
+    state.counters["nominal_bus_ms"] = 1e-3 * calls * latency_us;
+    // Time spent beyond the bus time, in percent of it.
+    state.counters["overhead_pct"] = 100.0 * (transfer_seconds - bus_seconds) / bus_seconds;
   }
   std::filesystem::remove(window.file);
   unsetenv("ACQ3091_SIM");
@@ -92,9 +114,9 @@ void BM_TwoChannelsConvertedBus100us(benchmark::State& state) {
   RunTransfers(state, false, true, 100);
 }
 
-BENCHMARK(BM_OneChannelRaw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TwoChannelsConverted)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TwoChannelsConvertedBus100us)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_OneChannelRaw)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_TwoChannelsConverted)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_TwoChannelsConvertedBus100us)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(5.0);
 
 }  // namespace
 

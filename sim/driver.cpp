@@ -112,15 +112,27 @@ void ReadScenarioOnce() {
   }
 }
 
-void Spin() {
-  const long micros = Settings().latency_us;
-  if (micros <= 0) {
-    return;
+// With a latency set, every call lasts that long in all, its own work
+// included, as a call on a real bus would: the time is taken when the call
+// starts and the wait runs out when it ends.
+class BusTime {
+ public:
+  BusTime() : micros_(Settings().latency_us), start_(std::chrono::steady_clock::now()) {}
+  ~BusTime() {
+    if (micros_ <= 0) {
+      return;
+    }
+    const auto until = start_ + std::chrono::microseconds(micros_);
+    while (std::chrono::steady_clock::now() < until) {
+    }
   }
-  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(micros);
-  while (std::chrono::steady_clock::now() < until) {
-  }
-}
+  BusTime(const BusTime&) = delete;
+  BusTime& operator=(const BusTime&) = delete;
+
+ private:
+  long micros_;
+  std::chrono::steady_clock::time_point start_;
+};
 
 int Finish(int status, int error, long count) {
   Status = status;
@@ -167,7 +179,7 @@ extern "C" {
 SIM_EXPORT int SIM_API ibdev(int board, int pad, int sad, int tmo, int eot, int eos) {
   scenario_read = true;
   instrument.Open(sim::ParseScenario(std::getenv("ACQ3091_SIM")));
-  Spin();
+  const BusTime bus_time;
   int result = kDescriptor;
   if (Settings().ibdev_fails) {
     result = -1;
@@ -198,7 +210,7 @@ SIM_EXPORT int SIM_API ibdev(int board, int pad, int sad, int tmo, int eot, int 
 
 SIM_EXPORT int SIM_API ibclr(int ud) {
   ReadScenarioOnce();
-  Spin();
+  const BusTime bus_time;
   if (Valid(ud)) {
     instrument.Clear();
     Finish(kCmpl, 0, 0);
@@ -211,7 +223,7 @@ SIM_EXPORT int SIM_API ibclr(int ud) {
 
 SIM_EXPORT int SIM_API ibonl(int ud, int v) {
   ReadScenarioOnce();
-  Spin();
+  const BusTime bus_time;
   if (Valid(ud)) {
     if (v == 0) {
       instrument.Close();
@@ -226,7 +238,7 @@ SIM_EXPORT int SIM_API ibonl(int ud, int v) {
 
 SIM_EXPORT int SIM_API ibwrt(int ud, const void* buf, long count) {
   ReadScenarioOnce();
-  Spin();
+  const BusTime bus_time;
   const bool readable = count >= 0 && (buf != nullptr || count == 0);
   const std::string bytes =
       readable ? std::string(static_cast<const char*>(buf), static_cast<std::size_t>(count))
@@ -249,7 +261,7 @@ SIM_EXPORT int SIM_API ibwrt(int ud, const void* buf, long count) {
 
 SIM_EXPORT int SIM_API ibrd(int ud, void* buf, long count) {
   ReadScenarioOnce();
-  Spin();
+  const BusTime bus_time;
   std::string moved;
   if (!Valid(ud)) {
     Finish(kErr, kEdvr, 0);
@@ -278,7 +290,7 @@ SIM_EXPORT int SIM_API ibrd(int ud, void* buf, long count) {
 
 SIM_EXPORT int SIM_API ibrsp(int ud, char* poll) {
   ReadScenarioOnce();
-  Spin();
+  const BusTime bus_time;
   if (!Valid(ud)) {
     Finish(kErr, kEdvr, 0);
   } else if (poll == nullptr) {
@@ -293,7 +305,7 @@ SIM_EXPORT int SIM_API ibrsp(int ud, char* poll) {
 
 SIM_EXPORT int SIM_API ibtrg(int ud) {
   ReadScenarioOnce();
-  Spin();
+  const BusTime bus_time;
   if (Valid(ud)) {
     Finish(kCmpl, 0, 0);
   } else {
@@ -306,7 +318,7 @@ SIM_EXPORT int SIM_API ibtrg(int ud) {
 #if !defined(ACQ_SIM_NO_IBWAIT)
 SIM_EXPORT int SIM_API ibwait(int ud, int mask) {
   ReadScenarioOnce();
-  Spin();
+  const BusTime bus_time;
   if (Valid(ud)) {
     Finish(kCmpl, 0, 0);
   } else {
