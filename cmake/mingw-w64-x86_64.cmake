@@ -1,16 +1,5 @@
-# Cross-build for Windows with Debian's MinGW-w64 (x86_64, POSIX threads).
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-build for 64-bit Windows.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Programs and the driver library carry their runtime: nothing to copy beside them.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
-# Tests and test discovery run the programs under Wine (cmake/wine-run).
-set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run;win64")
+set(ACQ_MINGW_TRIPLET x86_64-w64-mingw32)
+set(ACQ_MINGW_WINE win64)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)
