@@ -37,8 +37,10 @@ std::intptr_t CreateNative(const std::string& path) {
   return reinterpret_cast<std::intptr_t>(handle);
 }
 
-// Writes all of `data`; 0 or the system's error code.
-int WriteNative(std::intptr_t native, const char* data, std::size_t size) {
+// Writes all of `data`; 0 or the system's error code. `done` counts the
+// bytes that reached the file, also when it fails part way.
+int WriteNative(std::intptr_t native, const char* data, std::size_t size, std::size_t& done) {
+  done = 0;
   while (size > 0) {
     DWORD written = 0;
     const DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
@@ -50,12 +52,21 @@ int WriteNative(std::intptr_t native, const char* data, std::size_t size) {
     }
     data += written;
     size -= written;
+    done += written;
   }
   return 0;
 }
 
 int CloseNative(std::intptr_t native) {
   return CloseHandle(AsHandle(native)) ? 0 : static_cast<int>(GetLastError());
+}
+
+void TruncateNative(std::intptr_t native, std::uint64_t size) {
+  LARGE_INTEGER position;
+  position.QuadPart = static_cast<LONGLONG>(size);
+  if (SetFilePointerEx(AsHandle(native), position, nullptr, FILE_BEGIN)) {
+    SetEndOfFile(AsHandle(native));
+  }
 }
 
 #else
@@ -68,7 +79,8 @@ std::intptr_t CreateNative(const std::string& path) {
   return fd;
 }
 
-int WriteNative(std::intptr_t native, const char* data, std::size_t size) {
+int WriteNative(std::intptr_t native, const char* data, std::size_t size, std::size_t& done) {
+  done = 0;
   while (size > 0) {
     const ssize_t written = ::write(static_cast<int>(native), data, size);
     if (written < 0) {
@@ -82,6 +94,7 @@ int WriteNative(std::intptr_t native, const char* data, std::size_t size) {
     }
     data += written;
     size -= static_cast<std::size_t>(written);
+    done += static_cast<std::size_t>(written);
   }
   return 0;
 }
@@ -89,6 +102,13 @@ int WriteNative(std::intptr_t native, const char* data, std::size_t size) {
 int CloseNative(std::intptr_t native) {
   // The descriptor is gone whatever close says; EINTR is not an error here.
   return ::close(static_cast<int>(native)) == 0 || errno == EINTR ? 0 : errno;
+}
+
+// Devices such as /dev/full cannot be cut; nothing more can be done there.
+void TruncateNative(std::intptr_t native, std::uint64_t size) {
+  if (::ftruncate(static_cast<int>(native), static_cast<off_t>(size)) != 0) {
+    return;
+  }
 }
 
 #endif
@@ -99,7 +119,11 @@ AcquisitionFile::AcquisitionFile(const std::string& path) : native_(CreateNative
 
 AcquisitionFile::~AcquisitionFile() {
   if (IsOpen() && failure_ == 0 && !pending_.empty()) {
-    WriteNative(native_, pending_.data(), pending_.size());
+    try {
+      Flush();
+    } catch (...) {
+      // Nobody is left to tell; the file keeps its whole lines.
+    }
   }
   CloseQuietly();
 }
@@ -116,11 +140,24 @@ void AcquisitionFile::CloseQuietly() noexcept {
 }
 
 void AcquisitionFile::WriteOut(const char* data, std::size_t size) {
-  const int error = WriteNative(native_, data, size);
+  std::size_t done = 0;
+  const int error = WriteNative(native_, data, size, done);
+  written_ += done;
+  while (!line_ends_.empty() && line_ends_.front() <= written_) {
+    whole_lines_end_ = line_ends_.front();
+    line_ends_.pop_front();
+  }
   if (error != 0) {
     failure_ = error;
+    CutToWholeLines();
     RaiseInOutError(error, false);
   }
+}
+
+void AcquisitionFile::CutToWholeLines() noexcept {
+  // A write may have put part of its bytes in the file before it failed:
+  // the file keeps its whole lines and nothing after them.
+  TruncateNative(native_, whole_lines_end_);
 }
 
 void AcquisitionFile::WriteLine(std::string_view line) {
@@ -130,6 +167,7 @@ void AcquisitionFile::WriteLine(std::string_view line) {
   }
   pending_.append(line);
   pending_.append("\r\n");
+  line_ends_.push_back(written_ + pending_.size());
   if (pending_.size() >= kBlockSize) {
     const std::size_t whole = pending_.size() - pending_.size() % kBlockSize;
     WriteOut(pending_.data(), whole);

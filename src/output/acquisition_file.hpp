@@ -3,6 +3,7 @@
 // data lines, one byte per character, every line ended by CR LF.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -33,11 +34,18 @@ class AcquisitionFile {
   void Flush();
   void WriteOut(const char* data, std::size_t size);
   void CloseQuietly() noexcept;
+  void CutToWholeLines() noexcept;
   // The POSIX descriptor or the Windows HANDLE; -1 when closed (never a
   // handle that CreateFileA gives).
   std::intptr_t native_ = -1;
   std::string pending_;
   int failure_ = 0;  // the platform error of the first failed write, 0 while none
+  // Where the file stands: bytes that reached it, the end of the last whole
+  // line among them, and the ends of the lines still on their way. A write
+  // that fails part way is cut back to the last whole line.
+  std::uint64_t written_ = 0;
+  std::uint64_t whole_lines_end_ = 0;
+  std::deque<std::uint64_t> line_ends_;
 };
 
 // The separator text of item 0..4 of the separator group; item 4 takes the

@@ -354,7 +354,7 @@ struct ModelStop {};
 
 // The file as the program writes it: whole 128-byte blocks while lines come,
 // the rest at the close; a write past the disk's room fails, the file then
-// holding exactly what fitted, and takes nothing more.
+// holding the whole lines that fitted, and takes nothing more.
 class ModelFile {
  public:
   explicit ModelFile(const Options& o)
@@ -364,6 +364,7 @@ class ModelFile {
   void WriteLine(const std::string& line) {
     handed_ += line;
     handed_ += "\r\n";
+    line_ends_.push_back(handed_.size());
     ++lines_;
     const std::size_t pending = handed_.size() - written_;
     if (pending >= kBlock) Out(pending - pending % kBlock);
@@ -373,7 +374,14 @@ class ModelFile {
     closed_ = true;
     if (!failed_ && handed_.size() > written_) Out(handed_.size() - written_);
   }
-  std::string Bytes() const { return handed_.substr(0, failed_ ? room_ : written_); }
+  std::string Bytes() const {
+    if (!failed_) return handed_.substr(0, written_);
+    std::size_t kept = 0;
+    for (const std::size_t end : line_ends_) {
+      if (end <= room_) kept = end;
+    }
+    return handed_.substr(0, kept);
+  }
   std::size_t Lines() const { return lines_; }
   bool Failed() const { return failed_; }
 
@@ -389,6 +397,7 @@ class ModelFile {
   std::size_t room_;
   std::string message_;
   std::string handed_;
+  std::vector<std::size_t> line_ends_;
   std::size_t written_ = 0;
   std::size_t lines_ = 0;
   bool failed_ = false;
@@ -737,8 +746,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Fail("the file differs at byte " + std::to_string(at) + " (" + std::to_string(bytes.size()) +
            " bytes, expected " + std::to_string(ex.file.size()) + ")");
     }
-    // Without a full disk the file is whole lines, every one ended by CR LF.
-    if (o.limit < 0 && !bytes.empty() && bytes.compare(bytes.size() - 2, 2, "\r\n") != 0)
+    // The file is whole lines, every one ended by CR LF.
+    if (!bytes.empty() && bytes.compare(bytes.size() - 2, 2, "\r\n") != 0)
       Fail("the file ends inside a line");
   }
   if (end == End::kCompleted) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <string>
 #include <vector>
@@ -353,6 +356,56 @@ TEST_F(FileTest, FullDiskAtTheCloseIsReported) {
   file.WriteLine("short");
   EXPECT_EQ(MessageOf([&] { file.Close(); }), "Disque plein");
   EXPECT_FALSE(file.IsOpen());
+}
+
+// A size limit on the process's files makes writes fail part way, as a disk
+// that fills up in the middle of a block does.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limit = previous_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previous_handler_);
+  }
+
+ private:
+  rlimit previous_{};
+  void (*previous_handler_)(int) = nullptr;
+};
+
+TEST_F(FileTest, WriteFailingPartWayKeepsOnlyWholeLines) {
+  const std::string path = folder_.File("limited.txt");
+  const std::string line(28, 'x');  // 30 bytes with CR LF
+  std::string message;
+  for (const bool close_fails : {false, true}) {
+    SCOPED_TRACE(close_fails ? "failing at the close" : "failing at a block");
+    message.clear();
+    {
+      AcquisitionFile file(path);
+      FileSizeLimit limit(1000);
+      int lines = 0;
+      try {
+        // 1000 bytes is not a whole number of blocks nor of lines; 34 lines
+        // leave the failing write to the close.
+        for (; lines < (close_fails ? 34 : 100); ++lines) file.WriteLine(line);
+        file.Close();
+      } catch (const EInOutError& error) {
+        message = error.Message();
+      }
+      file.Close();
+    }
+    EXPECT_EQ(message, "Erreur E/S 27");  // EFBIG
+    const std::string bytes = ReadFileBytes(path);
+    // Every line that reached the file whole is kept: 33 lines are 990 bytes.
+    EXPECT_EQ(bytes.size(), 990u);
+    EXPECT_EQ(Lines(bytes), std::vector<std::string>(bytes.size() / 30, line));
+  }
 }
 
 TEST(InOutError, MessagesAndErrnoMapping) {
