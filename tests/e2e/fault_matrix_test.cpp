@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,78 @@ INSTANTIATE_TEST_SUITE_P(
                  {"2-ibrd error  ibsta = $C100  iberr = 6", "ibsta ===>   ERR  TMO  CMPL",
                   "iberr ===>   EABO", "ibcntl = 0"},
                  8}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace acq::test
+
+namespace acq::test {
+namespace {
+
+// The binding's failures: the loader path is set before the child starts,
+// since the loader reads it only then.
+struct BindingRow {
+  std::string name;
+  std::string loader_path;
+  std::string box;
+  std::vector<std::string> log;  // what the simulator saw
+};
+
+class BindingFailure : public ::testing::TestWithParam<BindingRow> {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* path = std::getenv("LD_LIBRARY_PATH");
+    saved_path_ = path != nullptr ? path : "";
+  }
+  void TearDown() override {
+    setenv("LD_LIBRARY_PATH", saved_path_.c_str(), 1);
+    unsetenv("ACQ3091_SIM");
+    if (!dir_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir_, ignored);
+      unsetenv("ACQ_TEST_FATAL_DIR");
+    }
+  }
+  std::string saved_path_;
+  std::string dir_;
+};
+
+TEST_P(BindingFailure, BoxThenStopWithExitCodeZero) {
+  const BindingRow& row = GetParam();
+  dir_ = FatalFolder();
+  const std::string file = dir_ + "/acquisition.txt";
+  const std::string log = dir_ + "/sim.log";
+  {
+    std::ofstream old(file, std::ios::binary);
+    old << "old contents";
+  }
+  setenv("ACQ3091_SIM", ("log=" + log).c_str(), 1);
+  setenv("LD_LIBRARY_PATH", row.loader_path.c_str(), 1);
+  EXPECT_EXIT(
+      {
+        RecordingShell shell;
+        FakeWindow window;
+        window.file = file;
+        RunHandler([&] { TransferCommand(window); });
+        std::_Exit(3);
+      },
+      ::testing::ExitedWithCode(0), ::testing::ContainsRegex(row.box));
+  // The file was created, empty, before the binding.
+  EXPECT_EQ(ReadFileBytes(file), "");
+  std::vector<std::string> names;
+  for (const LoggedCall& call : ReadSimLog(log)) names.push_back(call.name);
+  EXPECT_EQ(names, row.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BindingFailure,
+    ::testing::Values(
+        BindingRow{"LibraryMissing", "/nonexistent",
+                   "^Erreur: LoadLibrary FAILED!  libgpib\\.so\\.0: cannot open shared object file", {}},
+        // The library was loaded, then released: nothing went to the bus.
+        BindingRow{"SymbolMissing", std::string(ACQ_TEST_BUILD_DIR) + "/sim-noibwait",
+                   "^Erreur: GetProcAddress FAILED!\n$", {"unload"}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
