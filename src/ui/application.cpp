@@ -30,6 +30,9 @@ class ApplicationStyle final : public QProxyStyle {
     if (hint == QStyle::SH_ToolTip_WakeUpDelay) {
       return 500;
     }
+    if (hint == QStyle::SH_MessageBox_CenterButtons) {
+      return 1;  // the boxes' one "OK" sits centred below the text
+    }
     return QProxyStyle::styleHint(hint, option, widget, data);
   }
 
@@ -99,7 +102,11 @@ void SetUpApplication(QApplication& app) {
 
 int RunApplication(int& argc, char** argv, const std::function<void(TForm1&)>& started) {
   PrepareApplication();
-  QApplication app(argc, argv);
+  // The program takes no command line: Qt's own options (-style,
+  // -qwindowtitle, -reverse...) must not change the window either.
+  static int fixed_argc = 1;
+  static char* fixed_argv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+  QApplication app(fixed_argc, fixed_argv);
   SetUpApplication(app);
 
   QtShell shell;

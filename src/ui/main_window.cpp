@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFont>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QToolTip>
 
 #include <cstdint>
 #include <vector>
@@ -427,6 +429,13 @@ bool TForm1::HandleKey(const QKeyEvent& key, bool act) {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (type == QEvent::ToolTip && watched == Button1) {
+    // The hint shows just below the button, not at the mouse pointer.
+    const auto& help = static_cast<const QHelpEvent&>(*event);
+    QToolTip::showText(Button1->mapToGlobal(QPoint(help.pos().x(), Button1->height())),
+                       Button1->toolTip(), Button1, QRect(), Button1->toolTipDuration());
+    return true;
+  }
   if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && watched->isWidgetType() &&
       static_cast<QWidget*>(watched)->window() == this) {
     const auto& key = static_cast<const QKeyEvent&>(*event);
@@ -446,30 +455,19 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TForm1::event(QEvent* event) {
-  // The first placement used a guessed frame; once the window manager has
-  // framed the window, place it again with the real one, this once.
-  if (placement_pending_ && (event->type() == QEvent::Move || event->type() == QEvent::Expose ||
-                             event->type() == QEvent::WindowActivate) &&
-      FrameKnown(*this)) {
-    placement_pending_ = false;
-    PlaceOnScreen(*this, 2);
-  }
+  placement_.Seen(*this, *event);
   return QWidget::event(event);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!shown_before_ && !event->spontaneous()) {
-    shown_before_ = true;
-    PlaceOnScreen(*this, 2);
-    placement_pending_ = !FrameKnown(*this);
-  }
+  placement_.Shown(*this, *event);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   // Only the sizes the windowing system reports, once the window is built.
-  if (shown_before_ && event->spontaneous()) {
+  if (placement_.ShownBefore() && event->spontaneous()) {
     RunHandler([this] { FormResize(); });
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "acquisition/transfer_command.hpp"
+#include "placement.hpp"
 #include "save_dialog.hpp"
 
 class QCheckBox;
@@ -93,8 +94,7 @@ class TForm1 final : public QWidget, public TransferWindow {
 
   std::array<QRadioButton*, 5> items_{};
   bool wait_cursor_ = false;
-  bool shown_before_ = false;
-  bool placement_pending_ = false;
+  FirstShowPlacement placement_{2};  // centred at its first showing
 };
 
 }  // namespace acq

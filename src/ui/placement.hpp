@@ -13,30 +13,61 @@ namespace acq {
 // another window of the program stands in for it then.
 void PlaceOnScreen(QWidget& window, int top_divisor);
 
-// A top-level window of class `Base` placed on its screen by PlaceOnScreen
-// when it is first shown.
+// Whether the window's frame is known (the window manager has framed it).
+bool FrameKnown(const QWidget& window);
+
+// Places a top-level window on its screen at its first showing and, when the
+// window manager had not framed it yet, once more as soon as its real frame
+// is known (the first placement could only guess the frame).
+class FirstShowPlacement {
+ public:
+  explicit FirstShowPlacement(int top_divisor) : top_divisor_(top_divisor) {}
+  // From the window's showEvent.
+  void Shown(QWidget& window, const QShowEvent& event) {
+    if (!shown_ && !event.spontaneous()) {
+      shown_ = true;
+      PlaceOnScreen(window, top_divisor_);
+      pending_ = !FrameKnown(window);
+    }
+  }
+  // From the window's event().
+  void Seen(QWidget& window, const QEvent& event) {
+    if (pending_ &&
+        (event.type() == QEvent::Move || event.type() == QEvent::Expose ||
+         event.type() == QEvent::WindowActivate) &&
+        FrameKnown(window)) {
+      pending_ = false;
+      PlaceOnScreen(window, top_divisor_);
+    }
+  }
+  bool ShownBefore() const { return shown_; }
+
+ private:
+  int top_divisor_;
+  bool shown_ = false;
+  bool pending_ = false;
+};
+
+// A top-level window of class `Base` placed that way.
 template <typename Base>
 class PlacedAtFirstShow final : public Base {
  public:
   PlacedAtFirstShow(int top_divisor, QWidget* parent = nullptr)
-      : Base(parent), top_divisor_(top_divisor) {}
+      : Base(parent), placement_(top_divisor) {}
 
  protected:
+  bool event(QEvent* event) override {
+    placement_.Seen(*this, *event);
+    return Base::event(event);
+  }
   void showEvent(QShowEvent* event) override {
     Base::showEvent(event);
-    if (!placed_) {
-      placed_ = true;
-      PlaceOnScreen(*this, top_divisor_);
-    }
+    placement_.Shown(*this, *event);
   }
 
  private:
-  int top_divisor_;
-  bool placed_ = false;
+  FirstShowPlacement placement_;
 };
-
-// Whether the window's frame is known (the window manager has framed it).
-bool FrameKnown(const QWidget& window);
 
 // The window to activate again once a modal window that opens now has
 // closed: the active window or, while an activation that the program asked

@@ -51,6 +51,7 @@ struct SeenBox {
   Qt::CursorShape cursor = Qt::BitmapCursor;  // the override cursor while it is open
   QRect frame;                                // outer frame on the screen
   QRect screen;
+  int ok_centre_offset = 0;  // the OK button's centre less the box's, across
 };
 
 inline SeenBox Describe(QMessageBox& box) {
@@ -64,6 +65,9 @@ inline SeenBox Describe(QMessageBox& box) {
   QAbstractButton* only = box.buttons().size() == 1 ? box.buttons().first() : nullptr;
   seen.ok_is_default = only != nullptr && box.defaultButton() == only;
   seen.ok_is_escape = only != nullptr && box.escapeButton() == only;
+  if (only != nullptr) {
+    seen.ok_centre_offset = only->mapTo(&box, only->rect().center()).x() - box.rect().center().x();
+  }
   seen.modality = box.windowModality();
   seen.cursor = OverrideShape();
   seen.frame = box.frameGeometry();

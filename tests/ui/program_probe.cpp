@@ -97,9 +97,10 @@ int main(int argc, char** argv) {
   const QString file = QString::fromLocal8Bit(qgetenv("ACQ_PROBE_FILE"));
 
   return acq::RunApplication(argc, argv, [&](acq::TForm1& form) {
-    Say(QStringLiteral("started library=%1 title=%2 caption=%3")
+    Say(QStringLiteral("started library=%1 title=%2 caption=%3 direction=%4")
             .arg(acq::GpibLibrary == nullptr ? "none" : "loaded", QApplication::applicationName(),
-                 form.windowTitle()));
+                 form.windowTitle(),
+                 form.layoutDirection() == Qt::RightToLeft ? "rtl" : "ltr"));
     QObject::connect(&form, &acq::TForm1::formClosed, [] {
       Say(QStringLiteral("FormClose mapped=%1").arg(LibraryMapped() ? "yes" : "no"));
     });

@@ -57,14 +57,15 @@ struct ProbeRun {
 };
 
 // Runs the program under the probe's script; never waits more than a minute.
-ProbeRun RunProbe(const QString& mode, const QString& scenario, const QString& file = QString()) {
+ProbeRun RunProbe(const QString& mode, const QString& scenario, const QString& file = QString(),
+                  const QStringList& arguments = QStringList()) {
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("ACQ_PROBE"), mode);
   env.insert(QStringLiteral("ACQ_PROBE_FILE"), file);
   env.insert(QStringLiteral("ACQ3091_SIM"), scenario);
   process.setProcessEnvironment(env);
-  process.start(QStringLiteral(ACQ_PROBE_PATH), QStringList());
+  process.start(QStringLiteral(ACQ_PROBE_PATH), arguments);
   ProbeRun run;
   if (!process.waitForStarted(10000)) {
     run.errors = process.errorString();
@@ -165,6 +166,8 @@ class ShellTest : public QObject {
     QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
     QVERIFY(box.ok_is_default);
     QVERIFY(box.ok_is_escape);
+    // Centred below the text (a pixel either way for rounding).
+    QVERIFY2(qAbs(box.ok_centre_offset) <= 1, qPrintable(QString::number(box.ok_centre_offset)));
     QCOMPARE(box.modality, Qt::ApplicationModal);
     // Centred on the screen, frame included.
     QCOMPARE(box.frame.left(), qMax(0, (box.screen.width() - box.frame.width()) / 2));
@@ -296,11 +299,25 @@ class ShellTest : public QObject {
     // Nothing touches the driver before the first transfer.
     QCOMPARE(run.lines.first(),
              QStringLiteral("started library=none title=Nicolet 3091 "
-                            "caption=Acquisition du Nicolet 3091"));
+                            "caption=Acquisition du Nicolet 3091 direction=ltr"));
     QCOMPARE(run.lines.mid(1), expected);
     if (mode.startsWith(QLatin1String("transfer"))) {
       QVERIFY(QFile::exists(file));
     }
+  }
+
+  // The program has no command line: Qt's own options change nothing either.
+  void command_line_changes_nothing() {
+    const ProbeRun run =
+        RunProbe(QStringLiteral("quit-button"), QString(), QString(),
+                 {QStringLiteral("-qwindowtitle"), QStringLiteral("Bidule"),
+                  QStringLiteral("-reverse"), QStringLiteral("-style"), QStringLiteral("windows")});
+    QVERIFY2(run.finished, qPrintable(run.lines.join('\n') + run.errors));
+    QCOMPARE(run.exit_code, 0);
+    QVERIFY2(!run.lines.isEmpty(), qPrintable(run.errors));
+    QCOMPARE(run.lines.first(),
+             QStringLiteral("started library=none title=Nicolet 3091 "
+                            "caption=Acquisition du Nicolet 3091 direction=ltr"));
   }
 };
 

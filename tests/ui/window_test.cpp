@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QWindow>
 #include <QtTest>
 
@@ -602,6 +604,23 @@ class WindowTest : public QObject {
     QCOMPARE(form_->Button1->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr,
                                                 form_->Button1),
              500);
+  }
+
+  void hint_shows_just_below_the_button() {
+    QPushButton* button = form_->Button1;
+    const QPoint inside(20, 5);
+    QHelpEvent help(QEvent::ToolTip, inside, button->mapToGlobal(inside));
+    QApplication::sendEvent(button, &help);
+    QWidget* tip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->inherits("QTipLabel") && widget->isVisible()) tip = widget;
+    }
+    QVERIFY(tip != nullptr);
+    QCOMPARE(QToolTip::text(), QStringLiteral("Début du transfert"));
+    // Below the button's bottom edge, not over it at the mouse pointer.
+    QVERIFY2(tip->geometry().top() >= button->mapToGlobal(QPoint(0, button->height())).y(),
+             qPrintable(QStringLiteral("%1").arg(tip->geometry().top())));
+    QToolTip::hideText();
   }
 
   void resize_places_the_buttons() {
