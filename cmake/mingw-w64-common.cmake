@@ -10,6 +10,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# The program's texts are single-byte characters in the ANSI code page of the
+# French Windows (1252), as the files, the command line and the console of
+# such a system hold them; the sources are UTF-8.
+set(CMAKE_C_FLAGS_INIT "-finput-charset=UTF-8 -fexec-charset=CP1252")
+set(CMAKE_CXX_FLAGS_INIT "-finput-charset=UTF-8 -fexec-charset=CP1252")
 # Programs and the driver library carry their runtime: nothing to copy beside them.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <sys/resource.h>
+#endif
 #include <sys/stat.h>
 
 #include <csignal>
@@ -358,6 +360,7 @@ TEST_F(FileTest, FullDiskAtTheCloseIsReported) {
   EXPECT_FALSE(file.IsOpen());
 }
 
+#if !defined(_WIN32)
 // A size limit on the process's files makes writes fail part way, as a disk
 // that fills up in the middle of a block does.
 class FileSizeLimit {
@@ -407,6 +410,8 @@ TEST_F(FileTest, WriteFailingPartWayKeepsOnlyWholeLines) {
     EXPECT_EQ(Lines(bytes), std::vector<std::string>(bytes.size() / 30, line));
   }
 }
+
+#endif
 
 TEST(InOutError, MessagesAndErrnoMapping) {
   EXPECT_EQ(InOutErrorMessage(2), "Fichier introuvable");

@@ -48,6 +48,8 @@ set(ACQ_TEST_DISCOVERY_OPTIONS NO_PRETTY_VALUES)
 #  - the headless runner's tests and its bad-input table: LD_LIBRARY_PATH,
 #    the dynamic loader's messages, /bin/sh, errno paths, statfs;
 #  - /dev/full, the errno mapping and ENAMETOOLONG;
+#  - the binding's failures through LD_LIBRARY_PATH (runner_search_test
+#    covers them on Windows);
 set(ACQ_WINDOWS_SKIP_unit_tests decimal_separator_test.cpp)
 set(ACQ_WINDOWS_FILTER_unit_tests
   "FileTest.FullDisk*"
@@ -55,7 +57,8 @@ set(ACQ_WINDOWS_FILTER_unit_tests
   "Paths/FileCreation.*/NameTooLong")
 set(ACQ_WINDOWS_SKIP_e2e_tests runner_test.cpp bad_input_test.cpp)
 set(ACQ_WINDOWS_FILTER_e2e_tests
-  "Rows/FaultMatrix.ErrorPathReportsAndReleases/FullDisk")
+  "Rows/FaultMatrix.ErrorPathReportsAndReleases/FullDisk"
+  "Rows/BindingFailure.*")
 
 # A GPIB-32.dll that is not the driver (windows/foreign_gpib32.cpp), built
 # into the build's folder `folder` with the given definitions.
