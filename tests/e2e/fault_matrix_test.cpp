@@ -106,11 +106,25 @@ TEST_F(FaultMatrix, HandshakeThatNeverSucceedsEndsAfterItsBound) {
   EXPECT_EQ(Run("handshake_fail=always"), TransferOutcome::kFailed);
   EXPECT_EQ(Describe(Boxes()), "Nicolet 3091: L'oscilloscope ne répond pas.\n");
   EXPECT_EQ(FileBytes(), "");
-  const auto calls = Calls();
-  ASSERT_GE(calls.size(), 5u);
-  EXPECT_EQ(calls[2].Field("bytes"), "53");
-  EXPECT_EQ(calls[calls.size() - 3].Field("bytes"), "53");
-  EXPECT_EQ(calls.back().name, "ibonl");
+  // Millions of writes in 10 s: read the log as a stream. Opened and cleared,
+  // then nothing but failing "S" writes, then cleared and taken offline.
+  std::ifstream log(LogPath());
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t handshakes = 0;
+  while (std::getline(log, line)) {
+    if (line.rfind("ibwrt ud=1 count=1 bytes=53 sta=8000 ", 0) == 0) {
+      ++handshakes;
+      if (lines.size() != 2) {
+        ADD_FAILURE() << "a handshake out of place: " << line;
+        break;
+      }
+    } else {
+      lines.push_back(line.substr(0, line.find(' ')));
+    }
+  }
+  EXPECT_GT(handshakes, 1u);
+  EXPECT_EQ(lines, (std::vector<std::string>{"ibdev", "ibclr", "ibclr", "ibonl"}));
   EXPECT_FALSE(window.wait_cursor);
 }
 

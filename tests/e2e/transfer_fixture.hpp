@@ -48,6 +48,7 @@ class TransferTest : public ::testing::Test {
   std::string FileBytes() const { return ReadFileBytes(window.file); }
   std::vector<std::string> FileLines() const { return SplitLines(FileBytes()); }
   std::vector<LoggedCall> Calls() const { return scenario_->Calls(); }
+  const std::string& LogPath() const { return scenario_->LogPath(); }
   std::vector<Box> Boxes() const { return shell.boxes; }
 
   ScratchFolder folder;
