@@ -83,6 +83,18 @@ ProbeRun RunProbe(const QString& mode, const QString& scenario, const QString& f
   return run;
 }
 
+// The program ended by itself with exit code 0, after starting as it always
+// does: nothing touches the driver before the first transfer, the title and
+// caption are the program's own.
+void ExpectStartedAndEnded(const ProbeRun& run) {
+  QVERIFY2(run.finished, qPrintable(run.lines.join('\n') + run.errors));
+  QCOMPARE(run.exit_code, 0);
+  QVERIFY2(!run.lines.isEmpty(), qPrintable(run.errors));
+  QCOMPARE(run.lines.first(),
+           QStringLiteral("started library=none title=Nicolet 3091 "
+                          "caption=Acquisition du Nicolet 3091 direction=ltr"));
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(BoxKind)
@@ -293,13 +305,8 @@ class ShellTest : public QObject {
     QVERIFY(folder.isValid());
     const QString file = folder.filePath(QStringLiteral("acquisition.txt"));
     const ProbeRun run = RunProbe(mode, scenario, file);
-    QVERIFY2(run.finished, qPrintable(run.lines.join('\n') + run.errors));
-    QCOMPARE(run.exit_code, 0);
-    QVERIFY2(!run.lines.isEmpty(), qPrintable(run.errors));
-    // Nothing touches the driver before the first transfer.
-    QCOMPARE(run.lines.first(),
-             QStringLiteral("started library=none title=Nicolet 3091 "
-                            "caption=Acquisition du Nicolet 3091 direction=ltr"));
+    ExpectStartedAndEnded(run);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(run.lines.mid(1), expected);
     if (mode.startsWith(QLatin1String("transfer"))) {
       QVERIFY(QFile::exists(file));
@@ -312,12 +319,7 @@ class ShellTest : public QObject {
         RunProbe(QStringLiteral("quit-button"), QString(), QString(),
                  {QStringLiteral("-qwindowtitle"), QStringLiteral("Bidule"),
                   QStringLiteral("-reverse"), QStringLiteral("-style"), QStringLiteral("windows")});
-    QVERIFY2(run.finished, qPrintable(run.lines.join('\n') + run.errors));
-    QCOMPARE(run.exit_code, 0);
-    QVERIFY2(!run.lines.isEmpty(), qPrintable(run.errors));
-    QCOMPARE(run.lines.first(),
-             QStringLiteral("started library=none title=Nicolet 3091 "
-                            "caption=Acquisition du Nicolet 3091 direction=ltr"));
+    ExpectStartedAndEnded(run);
   }
 };
 
