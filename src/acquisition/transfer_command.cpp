@@ -68,6 +68,7 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::string& path)
   LoadGpibDriver();
 
   DataLineInputs lines;
+  // The group's item, then the edit box's text, in that order.
   const int separator_item = window.SeparatorItem();
   lines.separator = SeparatorText(separator_item, window.SpecialText());
   lines.decimal_separator = DecimalSeparator();

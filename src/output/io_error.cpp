@@ -8,7 +8,7 @@ namespace acq {
 
 namespace {
 
-// Codes of the message table.
+// Codes of the message table that a platform error can map onto.
 constexpr int kBadFileName = 3;
 constexpr int kTooManyFiles = 4;
 constexpr int kAccessDenied = 5;
@@ -42,11 +42,6 @@ std::string InOutErrorMessage(int code) {
 // Windows error codes are the table's codes as they stand.
 int InOutErrorCode(int platform_error, bool /*creating*/) noexcept { return platform_error; }
 
-[[noreturn]] void RaiseInOutError(int platform_error, bool creating) {
-  const int code = InOutErrorCode(platform_error, creating);
-  throw EInOutError(code, InOutErrorMessage(code));
-}
-
 #else
 
 // errno values onto the table; 0 for an errno the table has no text for.
@@ -69,6 +64,8 @@ int InOutErrorCode(int platform_error, bool creating) noexcept {
   }
 }
 
+#endif
+
 [[noreturn]] void RaiseInOutError(int platform_error, bool creating) {
   const int code = InOutErrorCode(platform_error, creating);
   if (code == 0) {
@@ -77,7 +74,5 @@ int InOutErrorCode(int platform_error, bool creating) noexcept {
   }
   throw EInOutError(code, InOutErrorMessage(code));
 }
-
-#endif
 
 }  // namespace acq

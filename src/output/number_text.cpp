@@ -87,19 +87,6 @@ class BigUnsigned {
   std::vector<std::uint32_t> words_;
 };
 
-// Adds one to the last digit of a string of decimal digits. True when the
-// carry ran past the first digit (the string is then all zeros).
-bool IncrementDigits(std::string& digits) {
-  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-    if (*it != '9') {
-      ++*it;
-      return false;
-    }
-    *it = '0';
-  }
-  return true;
-}
-
 // The exact decimal digits of a finite, non-zero |v| and its exponent E,
 // with |v| = 0.digits × 10^E.
 void ExactDigits(Extended magnitude, std::string& digits, long& exponent) {
@@ -129,31 +116,35 @@ void ExactDigits(Extended magnitude, std::string& digits, long& exponent) {
   exponent = static_cast<long>(digits.size()) + decimal_shift;
 }
 
+// Keeps the first `count` digits, one higher in the last place when `up`; a
+// carry past the first digit gives the single digit 1, one place higher.
+void KeepDigits(std::string& digits, long& exponent, std::size_t count, bool up) {
+  digits.resize(count);
+  if (!up) {
+    return;
+  }
+  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+    if (*it != '9') {
+      ++*it;
+      return;
+    }
+    *it = '0';
+  }
+  digits.insert(digits.begin(), '1');
+  digits.pop_back();
+  ++exponent;
+}
+
 // Rounds the digits to nearest at `count` significant digits, ties to even.
 void RoundToNearest(std::string& digits, long& exponent, std::size_t count) {
   if (digits.size() <= count) {
     return;
   }
   const char first_dropped = digits[count];
-  bool beyond_half = false;
-  for (std::size_t i = count + 1; i < digits.size(); ++i) {
-    if (digits[i] != '0') {
-      beyond_half = true;
-      break;
-    }
-  }
-  digits.resize(count);
-  bool up = false;
-  if (first_dropped > '5') {
-    up = true;
-  } else if (first_dropped == '5') {
-    up = beyond_half || ((digits.back() - '0') % 2 == 1);
-  }
-  if (up && IncrementDigits(digits)) {
-    digits.insert(digits.begin(), '1');
-    digits.pop_back();
-    ++exponent;
-  }
+  const bool beyond_half = digits.find_first_not_of('0', count + 1) != std::string::npos;
+  const bool odd = (digits[count - 1] - '0') % 2 == 1;
+  KeepDigits(digits, exponent, count,
+             first_dropped > '5' || (first_dropped == '5' && (beyond_half || odd)));
 }
 
 // Cuts to `count` significant digits, raising the last kept one when the
@@ -162,13 +153,7 @@ void RoundHalfUp(std::string& digits, long& exponent, std::size_t count) {
   if (digits.size() <= count) {
     return;
   }
-  const bool up = digits[count] >= '5';
-  digits.resize(count);
-  if (up && IncrementDigits(digits)) {
-    digits.insert(digits.begin(), '1');
-    digits.pop_back();
-    ++exponent;
-  }
+  KeepDigits(digits, exponent, count, digits[count] >= '5');
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMargins>
+#include <QPointer>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
@@ -35,10 +36,8 @@ QMargins LikelyFrameMargins(const QWidget& window) {
   return margins;
 }
 
-}  // namespace
-
-bool FrameKnown(const QWidget& window) { return !FrameMargins(window).isNull(); }
-
+// The window active now or, while an activation the program asked for is
+// still on its way, the program's main window.
 QWidget* WindowToActivateAgain() {
   if (QWidget* active = QApplication::activeWindow()) {
     return active;
@@ -51,10 +50,17 @@ QWidget* WindowToActivateAgain() {
   return nullptr;
 }
 
-void ActivateAgain(QWidget* window) {
-  if (window != nullptr && window->isVisible() && !window->isActiveWindow()) {
-    window->activateWindow();
+}  // namespace
+
+bool FrameKnown(const QWidget& window) { return !FrameMargins(window).isNull(); }
+
+int ExecModal(QDialog& dialog) {
+  const QPointer<QWidget> active = WindowToActivateAgain();
+  const int result = dialog.exec();
+  if (active != nullptr && active->isVisible() && !active->isActiveWindow()) {
+    active->activateWindow();
   }
+  return result;
 }
 
 void PlaceOnScreen(QWidget& window, int top_divisor) {

@@ -1,6 +1,7 @@
 #pragma once
 // Placing top-level windows on the screen.
 
+#include <QDialog>
 #include <QShowEvent>
 #include <QWidget>
 
@@ -69,14 +70,10 @@ class PlacedAtFirstShow final : public Base {
   FirstShowPlacement placement_;
 };
 
-// The window to activate again once a modal window that opens now has
-// closed: the active window or, while an activation that the program asked
-// for is still on its way (no event loop runs during a transfer), the
-// program's main window.
-QWidget* WindowToActivateAgain();
-
-// After a modal window has closed: activates again the window that was
-// active before it opened, when there was one and it is still shown.
-void ActivateAgain(QWidget* window);
+// Runs a modal window and, once it has closed, activates again the window
+// that was active before it opened: the active window or, while an
+// activation that the program asked for is still on its way (no event loop
+// runs during a transfer), the program's main window. Gives exec()'s result.
+int ExecModal(QDialog& dialog);
 
 }  // namespace acq

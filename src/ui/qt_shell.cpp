@@ -44,13 +44,10 @@ void QtShell::ShowBox(const QString& caption, QMessageBox::Icon icon, const QStr
   if (cursor_set) {
     QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
   }
-  const QPointer<QWidget> active = WindowToActivateAgain();
-  box.exec();
+  ExecModal(box);
   if (cursor_set) {
     QApplication::restoreOverrideCursor();
   }
-  // The window that was active before is active again.
-  ActivateAgain(active);
 }
 
 void QtShell::ErrorBox(const std::string& text) {

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPointer>
 #include <QShowEvent>
 #include <QStringList>
 
@@ -48,10 +47,7 @@ bool SaveDialog::Execute(QWidget* owner) {
     dialog.selectFile(FileName);
   }
 
-  const QPointer<QWidget> active = WindowToActivateAgain();
-  const int result = dialog.exec();
-  ActivateAgain(active);
-  if (result != QDialog::Accepted) {
+  if (ExecModal(dialog) != QDialog::Accepted) {
     return false;
   }
   const QStringList chosen = dialog.selectedFiles();
@@ -62,10 +58,9 @@ bool SaveDialog::Execute(QWidget* owner) {
   FileName = file.absoluteFilePath();
   // The dialog names its filter by its label alone when it hides the patterns.
   const QString selected = dialog.selectedNameFilter();
-  const QStringList parts = Filter.split(QLatin1Char('|'));
   FilterIndex = 1;
   for (qsizetype i = 0; i < filters.size(); ++i) {
-    if (selected == filters[i] || selected == parts[2 * i]) {
+    if (selected == filters[i] || filters[i].startsWith(selected + QStringLiteral(" ("))) {
       FilterIndex = static_cast<int>(i) + 1;
       break;
     }

@@ -158,6 +158,42 @@ std::string FatalFolder() {
   return std::getenv("ACQ_TEST_FATAL_DIR");
 }
 
+// What the death tests share: a folder both sides of the test find, the
+// environment put back afterwards, and the transfer that must stop the program.
+template <typename Row>
+class StopTest : public ::testing::TestWithParam<Row> {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* path = std::getenv("LD_LIBRARY_PATH");
+    saved_path_ = path != nullptr ? path : "";
+    dir_ = FatalFolder();
+    file_ = dir_ + "/acquisition.txt";
+    log_ = dir_ + "/sim.log";
+  }
+  void TearDown() override {
+    setenv("LD_LIBRARY_PATH", saved_path_.c_str(), 1);
+    unsetenv("ACQ3091_SIM");
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+    unsetenv("ACQ_TEST_FATAL_DIR");
+  }
+  // In the death test's child: a transfer, which the failure must stop.
+  static void TransferUntilStop(const std::string& file, bool two_channels) {
+    RecordingShell shell;
+    FakeWindow window;
+    window.file = file;
+    window.two_channels = two_channels;
+    RunHandler([&] { TransferCommand(window); });
+    std::_Exit(3);  // never reached: the failure stops the program
+  }
+
+  std::string saved_path_;
+  std::string dir_;
+  std::string file_;
+  std::string log_;
+};
+
 struct FatalRow {
   std::string name;
   std::string settings;
@@ -166,45 +202,22 @@ struct FatalRow {
   std::size_t lines;
 };
 
-class FatalFailure : public ::testing::TestWithParam<FatalRow> {
- protected:
-  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
-  void TearDown() override {
-    if (!dir_.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove_all(dir_, ignored);
-      unsetenv("ACQ_TEST_FATAL_DIR");
-    }
-  }
-  std::string dir_;
-};
+using FatalFailure = StopTest<FatalRow>;
 
 TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
   const FatalRow& row = GetParam();
-  dir_ = FatalFolder();
-  const std::string file = dir_ + "/acquisition.txt";
-  const std::string log = dir_ + "/sim.log";
-  setenv("ACQ3091_SIM", ("log=" + log + ";" + row.settings).c_str(), 1);
+  setenv("ACQ3091_SIM", ("log=" + log_ + ";" + row.settings).c_str(), 1);
 
   std::string expected;
   for (const std::string& box : row.boxes) expected += "Erreur: " + box + "\n";
-  EXPECT_EXIT(
-      {
-        RecordingShell shell;
-        FakeWindow window;
-        window.file = file;
-        window.two_channels = row.two_channels;
-        RunHandler([&] { TransferCommand(window); });
-        std::_Exit(3);  // never reached: the failure stops the program
-      },
-      ::testing::ExitedWithCode(0), ::testing::HasSubstr(expected));
-  unsetenv("ACQ3091_SIM");
+  EXPECT_EXIT(TransferUntilStop(file_, row.two_channels), ::testing::ExitedWithCode(0),
+              ::testing::HasSubstr(expected));
 
   // The lines written before the failure are in the file, whole.
-  const std::string bytes = ReadFileBytes(file);
+  const std::string bytes = ReadFileBytes(file_);
   EXPECT_EQ(SplitLines(bytes).size(), row.lines);
   // The device was taken offline last, then the driver released for good.
-  const auto calls = ReadSimLog(log);
+  const auto calls = ReadSimLog(log_);
   ASSERT_GE(calls.size(), 2u);
   EXPECT_EQ(calls[calls.size() - 2].name, "ibonl");
   EXPECT_EQ(calls[calls.size() - 2].Field("v"), "0");
@@ -228,12 +241,6 @@ INSTANTIATE_TEST_SUITE_P(
                  8}),
     [](const auto& info) { return info.param.name; });
 
-}  // namespace
-}  // namespace acq::test
-
-namespace acq::test {
-namespace {
-
 // The binding's failures: the loader path is set before the child starts,
 // since the loader reads it only then.
 struct BindingRow {
@@ -243,50 +250,22 @@ struct BindingRow {
   std::vector<std::string> log;  // what the simulator saw
 };
 
-class BindingFailure : public ::testing::TestWithParam<BindingRow> {
- protected:
-  void SetUp() override {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const char* path = std::getenv("LD_LIBRARY_PATH");
-    saved_path_ = path != nullptr ? path : "";
-  }
-  void TearDown() override {
-    setenv("LD_LIBRARY_PATH", saved_path_.c_str(), 1);
-    unsetenv("ACQ3091_SIM");
-    if (!dir_.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove_all(dir_, ignored);
-      unsetenv("ACQ_TEST_FATAL_DIR");
-    }
-  }
-  std::string saved_path_;
-  std::string dir_;
-};
+using BindingFailure = StopTest<BindingRow>;
 
 TEST_P(BindingFailure, BoxThenStopWithExitCodeZero) {
   const BindingRow& row = GetParam();
-  dir_ = FatalFolder();
-  const std::string file = dir_ + "/acquisition.txt";
-  const std::string log = dir_ + "/sim.log";
   {
-    std::ofstream old(file, std::ios::binary);
+    std::ofstream old(file_, std::ios::binary);
     old << "old contents";
   }
-  setenv("ACQ3091_SIM", ("log=" + log).c_str(), 1);
+  setenv("ACQ3091_SIM", ("log=" + log_).c_str(), 1);
   setenv("LD_LIBRARY_PATH", row.loader_path.c_str(), 1);
-  EXPECT_EXIT(
-      {
-        RecordingShell shell;
-        FakeWindow window;
-        window.file = file;
-        RunHandler([&] { TransferCommand(window); });
-        std::_Exit(3);
-      },
-      ::testing::ExitedWithCode(0), ::testing::ContainsRegex(row.box));
+  EXPECT_EXIT(TransferUntilStop(file_, false), ::testing::ExitedWithCode(0),
+              ::testing::ContainsRegex(row.box));
   // The file was created, empty, before the binding.
-  EXPECT_EQ(ReadFileBytes(file), "");
+  EXPECT_EQ(ReadFileBytes(file_), "");
   std::vector<std::string> names;
-  for (const LoggedCall& call : ReadSimLog(log)) names.push_back(call.name);
+  for (const LoggedCall& call : ReadSimLog(log_)) names.push_back(call.name);
   EXPECT_EQ(names, row.log);
 }
 

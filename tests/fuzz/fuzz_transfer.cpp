@@ -32,8 +32,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -48,6 +46,7 @@
 #include "output/decimal_separator.hpp"
 #include "output/number_text.hpp"
 #include "support/recording_shell.hpp"
+#include "support/sim_scenario.hpp"
 
 namespace {
 
@@ -646,11 +645,6 @@ void RemoveFolder() {
   std::filesystem::remove_all(g_folder, ignored);
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::string Describe(const std::vector<std::string>& boxes) {
   std::string out;
   for (const std::string& box : boxes) out += "  " + box + "\n";
@@ -739,7 +733,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fail("boxes:\n" + Describe(shell.boxes) + "expected:\n" + Describe(ex.boxes));
 
   if (!o.dev_full) {
-    const std::string bytes = ReadFile(g_file);
+    const std::string bytes = acq::test::ReadFileBytes(g_file);
     if (bytes != ex.file) {
       std::size_t at = 0;
       while (at < bytes.size() && at < ex.file.size() && bytes[at] == ex.file[at]) ++at;
