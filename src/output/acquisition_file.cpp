@@ -248,6 +248,14 @@ std::string SampleValue(const std::string& text, double scale, char decimal_sepa
   return NumberText(ExtendedProduct(TextToInt(text), scale), decimal_separator);
 }
 
+// The time of sample n, (n - H-zero) times the horizontal scale; the
+// difference is taken in 64 bits.
+std::string TimeValue(const DataLineInputs& inputs, int n) {
+  return NumberText(ExtendedProduct(static_cast<std::int64_t>(n) - inputs.first_h_zero,
+                                    inputs.first_horizontal_scale),
+                    inputs.decimal_separator);
+}
+
 }  // namespace
 
 std::string DataLine(const DataLineInputs& inputs, int n, bool raw) {
@@ -258,10 +266,7 @@ std::string DataLine(const DataLineInputs& inputs, int n, bool raw) {
     if (raw) {
       return sample;
     }
-    std::string line = NumberText(
-        ExtendedProduct(static_cast<std::int64_t>(n) - inputs.first_h_zero,
-                        inputs.first_horizontal_scale),
-        inputs.decimal_separator);
+    std::string line = TimeValue(inputs, n);
     line += separator;
     line += SampleValue(sample, inputs.first_vertical_scale, inputs.decimal_separator);
     return line;
@@ -278,10 +283,7 @@ std::string DataLine(const DataLineInputs& inputs, int n, bool raw) {
   const bool second_is_bank1 = inputs.second_digit == 1;
   const double scale0 = second_is_bank1 ? inputs.first_vertical_scale : inputs.second_vertical_scale;
   const double scale1 = second_is_bank1 ? inputs.second_vertical_scale : inputs.first_vertical_scale;
-  std::string line = NumberText(
-      ExtendedProduct(static_cast<std::int64_t>(n) - inputs.first_h_zero,
-                      inputs.first_horizontal_scale),
-      inputs.decimal_separator);
+  std::string line = TimeValue(inputs, n);
   line += separator;
   line += SampleValue(bank0, scale0, inputs.decimal_separator);
   line += separator;

@@ -1,6 +1,5 @@
 #include "save_dialog.hpp"
 
-#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
