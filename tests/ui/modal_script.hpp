@@ -12,14 +12,12 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
-#include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QObject>
 #include <QPointer>
-#include <QPushButton>
 #include <QScreen>
 #include <QStringList>
 #include <QTimer>

@@ -23,11 +23,9 @@
 #include <QWindow>
 #include <QtTest>
 
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "application.hpp"
 #include "gpib/gpib_driver.hpp"

@@ -3,7 +3,6 @@
 // process (program_probe) because the stop ends the process.
 
 #include <QCursor>
-#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QProcess>

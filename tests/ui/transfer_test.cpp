@@ -84,8 +84,8 @@ std::vector<int> Range(int first, int last) {
 }
 
 // The same transfer through the headless runner, for the expected bytes.
-QByteArray RunnerOutput(const QString& path, int item, const QString& special, bool raw,
-                        bool two) {
+QByteArray RunnerOutput(const QString& path, int item = 0, const QString& special = QString(),
+                        bool raw = false, bool two = false) {
   static const char* const kNames[] = {"espace", "virgule", "point-virgule", "tabulation",
                                        "autre"};
   QStringList args{QStringLiteral("--separator"), QString::fromLatin1(kNames[item])};
@@ -150,7 +150,6 @@ class TransferTest : public QObject {
 
  private slots:
   void init() {
-    acq::GpibLibrary = nullptr;
     form_ = std::make_unique<TForm1>();
     form_->show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
@@ -255,9 +254,7 @@ class TransferTest : public QObject {
     QCOMPARE(notice.cursor, Qt::BitmapCursor);  // before the hourglass
     ExpectIdle();
     QCOMPARE(ReadFileBytes(path.toStdString()).size(),
-             static_cast<std::size_t>(RunnerOutput(QString::fromStdString(folder.File("r.txt")), 0,
-                                                   QString(), false, false)
-                                          .size()));
+             static_cast<std::size_t>(RunnerOutput(QString::fromStdString(folder.File("r.txt"))).size()));
   }
 
   void failed_transfer_then_another() {
@@ -296,9 +293,7 @@ class TransferTest : public QObject {
     QCOMPARE(script.dialogs.at(0).offered, first);
     ExpectIdle();
     QCOMPARE(ReadFileBytes(second.toStdString()).size(),
-             static_cast<std::size_t>(RunnerOutput(QString::fromStdString(folder.File("r.txt")), 0,
-                                                   QString(), false, false)
-                                          .size()));
+             static_cast<std::size_t>(RunnerOutput(QString::fromStdString(folder.File("r.txt"))).size()));
   }
 
   void file_that_cannot_be_created() {

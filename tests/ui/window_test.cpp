@@ -15,7 +15,6 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QSignalSpy>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QToolTip>
@@ -60,12 +59,7 @@ class WindowTest : public QObject {
   std::unique_ptr<TForm1> form_;
   int closed_ = 0;
 
-  QWidget* Control(const QString& name) const {
-    if (name == QLatin1String("Form1")) {
-      return form_.get();
-    }
-    return form_->findChild<QWidget*>(name);
-  }
+  QWidget* Control(const QString& name) const { return form_->findChild<QWidget*>(name); }
 
   static QString FocusName() {
     QWidget* focus = QApplication::focusWidget();
@@ -112,7 +106,6 @@ class WindowTest : public QObject {
 
  private slots:
   void init() {
-    acq::GpibLibrary = nullptr;
     closed_ = 0;
     form_ = std::make_unique<TForm1>();
     connect(form_.get(), &TForm1::formClosed, this, [this] { ++closed_; });
@@ -181,7 +174,7 @@ class WindowTest : public QObject {
     QStringList items;
     for (QObject* child : form_->Separat->children()) {
       if (child->isWidgetType()) {
-        items << static_cast<QWidget*>(child)->objectName();
+        items << child->objectName();
       }
     }
     QCOMPARE(items, (QStringList{"Separat0", "Separat1", "Separat2", "Separat3", "Separat4"}));
