@@ -21,23 +21,14 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "e2e/transfer_fixture.hpp"
-#include "support/run_process.hpp"
+#include "e2e/runner_fixture.hpp"
 
 namespace acq::test {
 namespace {
-
-const std::string kRunner = std::string(ACQ_TEST_BUILD_DIR) + "/acq3091-transfer";
-const std::string kSimFolder = std::string(ACQ_TEST_BUILD_DIR) + "/sim";
-// Sample 1 of each channel and the first channel's parameters fixed, so the
-// first data line is the worked example: -0.000198 and 0.123.
-const std::string kScenario =
-    "sample.1.1=3030313233;sample.2.1=2D30303530;params.1=0,0,0,100,6,9,7,6";
 
 constexpr const char* kFolder = "{dir}";  // the scratch folder, in a row's path
 
@@ -135,11 +126,7 @@ bool IsSysfs(const char* path) {
   return statfs(path, &info) == 0 && static_cast<long>(info.f_type) == kSysfsMagic;
 }
 
-class BadInput : public ::testing::TestWithParam<BadInputRow> {
- protected:
-  ScratchFolder folder_;
-  std::string log_ = folder_.File("sim.log");
-};
+class BadInput : public Runner, public ::testing::WithParamInterface<BadInputRow> {};
 
 TEST_P(BadInput, GivesTheFileOrTheExactMessage) {
   const BadInputRow& row = GetParam();
@@ -160,10 +147,7 @@ TEST_P(BadInput, GivesTheFileOrTheExactMessage) {
 
   std::vector<std::string> args = row.options;
   args.push_back(path);
-  const ProcessResult result = RunProcess(
-      kRunner, args,
-      {{"LD_LIBRARY_PATH", kSimFolder}, {"ACQ3091_SIM", "log=" + log_ + ";" + kScenario},
-       {"LC_ALL", "C"}});
+  const ProcessResult result = Run(args, {{"ACQ3091_SIM", "log=" + log_ + ";" + kWorkedExample}});
 
   EXPECT_EQ(result.status, row.status);
   EXPECT_EQ(result.err, row.err);

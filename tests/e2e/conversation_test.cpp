@@ -9,6 +9,22 @@
 namespace acq::test {
 namespace {
 
+// The bytes of every read of `count` bytes in the log, in order.
+std::vector<std::string> ReadBytes(const std::vector<LoggedCall>& calls, int count) {
+  std::vector<std::string> reads;
+  for (const LoggedCall& call : calls) {
+    if (call.name == "ibrd" && call.Field("count") == std::to_string(count)) {
+      std::string bytes;
+      const std::string hex = call.Field("bytes");
+      for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+      }
+      reads.push_back(bytes);
+    }
+  }
+  return reads;
+}
+
 // A call as it should appear in the log: name and the fields that matter.
 struct Expected {
   std::string name;

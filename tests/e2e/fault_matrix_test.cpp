@@ -42,7 +42,7 @@ TEST_P(FaultMatrix, ErrorPathReportsAndReleases) {
   EXPECT_EQ(Run(row.settings), TransferOutcome::kFailed);
   EXPECT_EQ(Describe(Boxes()), row.boxes);
 
-  if (window.file != "/dev/full" && std::filesystem::is_regular_file(window.file)) {
+  if (std::filesystem::is_regular_file(window.file)) {
     EXPECT_EQ(FileLines().size(), row.lines);
     const std::string bytes = FileBytes();
     if (!bytes.empty()) {

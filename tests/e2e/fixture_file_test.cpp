@@ -28,13 +28,13 @@ TEST_P(FixtureFile, SameBytes) {
   ASSERT_EQ(Run(), TransferOutcome::kCompleted) << Describe(Boxes());
   const std::string expected =
       ReadFileBytes(std::string(ACQ_TEST_SOURCE_DIR) + "/tests/fixtures/" + row.fixture);
-  ASSERT_EQ(SplitLines(expected).size(), row.lines);
+  const auto expected_lines = SplitLines(expected);
+  ASSERT_EQ(expected_lines.size(), row.lines);
   const std::string actual = FileBytes();
   ASSERT_EQ(actual.size(), expected.size());
   // Name the first line that differs rather than dumping 4000 lines.
   const auto actual_lines = SplitLines(actual);
-  const auto expected_lines = SplitLines(expected);
-  for (std::size_t i = 0; i < expected_lines.size(); ++i) {
+  for (std::size_t i = 0; i < expected_lines.size() && i < actual_lines.size(); ++i) {
     ASSERT_EQ(actual_lines[i], expected_lines[i]) << "line " << i + 1;
   }
   EXPECT_TRUE(actual == expected);

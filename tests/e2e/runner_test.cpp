@@ -10,30 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "e2e/transfer_fixture.hpp"
-#include "support/run_process.hpp"
+#include "e2e/runner_fixture.hpp"
 
 namespace acq::test {
 namespace {
-
-const std::string kRunner = std::string(ACQ_TEST_BUILD_DIR) + "/acq3091-transfer";
-const std::string kSimFolder = std::string(ACQ_TEST_BUILD_DIR) + "/sim";
-
-class Runner : public ::testing::Test {
- protected:
-  ProcessResult Run(const std::vector<std::string>& args,
-                    std::map<std::string, std::string> env = {}) {
-    env.emplace("LD_LIBRARY_PATH", kSimFolder);
-    env.emplace("ACQ3091_SIM", "log=" + log_);
-    env.emplace("LC_ALL", "C");
-    return RunProcess(kRunner, args, env);
-  }
-  std::string File() const { return folder_.File("out.txt"); }
-  std::vector<std::string> Lines() const { return SplitLines(ReadFileBytes(File())); }
-
-  ScratchFolder folder_;
-  std::string log_ = folder_.File("sim.log");
-};
 
 struct OptionRow {
   std::vector<std::string> options;
@@ -48,8 +28,7 @@ TEST_P(RunnerOptions, WritesTheFileTheOptionsAskFor) {
   std::vector<std::string> args = GetParam().options;
   args.push_back(File());
   const ProcessResult result =
-      Run(args, {{"ACQ3091_SIM", "log=" + log_ + ";sample.1.1=3030313233;sample.2.1=2D30303530;"
-                                                 "params.1=0,0,0,100,6,9,7,6"}});
+      Run(args, {{"ACQ3091_SIM", "log=" + log_ + ";" + kWorkedExample}});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   const auto lines = Lines();
@@ -78,15 +57,15 @@ TEST_F(Runner, DecimalSeparatorComesFromTheLocale) {
   const ProcessResult result =
       Run({"--separator", "virgule", File()},
           {{"LC_ALL", "fr_FR.UTF-8"},
-           {"ACQ3091_SIM", "log=" + log_ + ";sample.1.1=3030313233;params.1=0,0,0,100,6,9,7,6"}});
+           {"ACQ3091_SIM", "log=" + log_ + ";" + kWorkedExample}});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(Lines()[8], "-0,000198,0,123");
 }
 
 TEST_F(Runner, RelativeFileIsTakenFromTheCurrentFolder) {
-  const ProcessResult result = RunProcess(
-      "/bin/sh", {"-c", "cd '" + folder_.Path().string() + "' && exec '" + kRunner + "' --raw rel.txt"},
-      {{"LD_LIBRARY_PATH", kSimFolder}, {"ACQ3091_SIM", "log=" + log_}});
+  const ProcessResult result =
+      RunProcessIn(folder_.Path().string(), kRunner, {"--raw", "rel.txt"},
+                   {{"LD_LIBRARY_PATH", kSimFolder}, {"ACQ3091_SIM", "log=" + log_}});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(SplitLines(ReadFileBytes(folder_.File("rel.txt"))).size(), 4008u);
 }

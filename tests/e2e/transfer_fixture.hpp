@@ -16,21 +16,11 @@
 
 namespace acq::test {
 
-// The bytes of every read of `count` bytes in the log, in order.
-inline std::vector<std::string> ReadBytes(const std::vector<LoggedCall>& calls, int count) {
-  std::vector<std::string> reads;
-  for (const LoggedCall& call : calls) {
-    if (call.name == "ibrd" && call.Field("count") == std::to_string(count)) {
-      std::string bytes;
-      const std::string hex = call.Field("bytes");
-      for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-      }
-      reads.push_back(bytes);
-    }
-  }
-  return reads;
-}
+// The worked example: H-zero 100, vertical 0.001, horizontal 0.000002, the
+// first channel's first sample 00123 and the second's -0050. Its first data
+// line reads -0.000198 and 0.123.
+inline const std::string kWorkedExample =
+    "sample.1.1=3030313233;sample.2.1=2D30303530;params.1=0,0,0,100,6,9,7,6";
 
 class TransferTest : public ::testing::Test {
  protected:

@@ -13,10 +13,6 @@
 namespace acq::test {
 namespace {
 
-// The worked example: H-zero 100, vertical 0.001, horizontal 0.000002 and
-// the first sample 00123.
-constexpr const char* kWorkedExample = "params.1=0,0,0,100,6,9,7,6;sample.1.1=3030313233";
-
 class Transfer : public TransferTest {};
 
 TEST_F(Transfer, WorkedExampleWithFullStopAndWithComma) {

@@ -21,7 +21,6 @@
 #include <fstream>
 #include <iostream>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "acquisition/transfer_command.hpp"

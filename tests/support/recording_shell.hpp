@@ -41,14 +41,7 @@ class RecordingShell final : public Shell {
   void NoticeBox(const std::string& text) override { boxes.push_back({kApplicationTitle, text}); }
   void ExceptionBox(const std::string& text) override { boxes.push_back({kApplicationTitle, text}); }
   [[noreturn]] void Stop() override {
-    // A death test's parent reads the boxes from the file it named.
-    if (const char* path = std::getenv("ACQ_TEST_BOXES")) {
-      if (std::FILE* out = std::fopen(path, "wb")) {
-        const std::string text = Describe(boxes);
-        std::fwrite(text.data(), 1, text.size(), out);
-        std::fclose(out);
-      }
-    }
+    // A death test's parent reads the boxes on standard error.
     std::fputs(Describe(boxes).c_str(), stderr);
     std::fflush(nullptr);
     std::_Exit(0);

@@ -2,6 +2,18 @@
 // Runs a program of the build with arguments and extra environment, and
 // gives its exit status and what it wrote on standard error.
 
+#include <string>
+
+namespace acq::test {
+
+struct ProcessResult {
+  int status = -1;  // exit status, or -1 when it did not exit normally
+  std::string err;
+  std::string out;
+};
+
+}  // namespace acq::test
+
 #if defined(_WIN32)
 
 #ifndef NOMINMAX
@@ -16,12 +28,6 @@
 #include <vector>
 
 namespace acq::test {
-
-struct ProcessResult {
-  int status = -1;  // exit status, or -1 when it did not exit normally
-  std::string err;
-  std::string out;
-};
 
 // Environment names are case-insensitive on Windows.
 struct NoCaseLess {
@@ -171,12 +177,6 @@ extern char** environ;
 
 namespace acq::test {
 
-struct ProcessResult {
-  int status = -1;  // exit status, or -1 when it did not exit normally
-  std::string err;
-  std::string out;
-};
-
 inline std::string ReadAll(int fd) {
   std::string text;
   char chunk[4096];
@@ -185,9 +185,11 @@ inline std::string ReadAll(int fd) {
   return text;
 }
 
-// `env` entries replace or add variables; an empty value removes one.
-inline ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-                                const std::map<std::string, std::string>& env = {}) {
+// Runs `program` in `folder` (the current one when empty). `env` entries
+// replace or add variables; an empty value removes one.
+inline ProcessResult RunProcessIn(const std::string& folder, const std::string& program,
+                                  const std::vector<std::string>& args,
+                                  const std::map<std::string, std::string>& env = {}) {
   std::map<std::string, std::string> merged;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
@@ -218,6 +220,9 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
   posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
   posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (!folder.empty()) {
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  }
 
   ProcessResult result;
   pid_t pid;
@@ -236,6 +241,11 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
   unlink(err_name);
   unlink(out_name);
   return result;
+}
+
+inline ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                                const std::map<std::string, std::string>& env = {}) {
+  return RunProcessIn("", program, args, env);
 }
 
 }  // namespace acq::test

@@ -26,7 +26,7 @@ using namespace std::string_literals;
 using test::ReadFileBytes;
 using test::ScratchFolder;
 
-std::vector<std::string> Lines(const std::string& bytes) { return test::SplitLines(bytes); }
+using test::SplitLines;
 
 template <typename Fn>
 std::string MessageOf(Fn&& fn) {
@@ -65,7 +65,7 @@ TEST_P(HeaderBlock, EightLinesInTheBlocksOrder) {
   const HeaderCase& c = GetParam();
   const std::string bytes =
       Written([&](AcquisitionFile& file) { WriteHeaderBlock(file, c.digit, c.separator, c.block); });
-  EXPECT_EQ(Lines(bytes), c.lines);
+  EXPECT_EQ(SplitLines(bytes), c.lines);
   EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
 }
 
@@ -97,8 +97,8 @@ TEST_F(FileTest, HeaderLineOfExactly4096CharactersIsWritten) {
   const std::string bytes = Written([&](AcquisitionFile& file) {
     WriteHeaderBlock(file, 0, separator, {1, 1, 1, 1, 1, 1, 1, 1});
   });
-  EXPECT_EQ(Lines(bytes).size(), 8u);
-  EXPECT_EQ(Lines(bytes)[0].size(), 4096u);
+  EXPECT_EQ(SplitLines(bytes).size(), 8u);
+  EXPECT_EQ(SplitLines(bytes)[0].size(), 4096u);
 }
 
 TEST_F(FileTest, HeaderLineOver4096CharactersFailsBeforeAnythingIsWritten) {
@@ -120,7 +120,7 @@ TEST_F(FileTest, LongHeaderLineFailsWhereItFirstExceedsTheLimit) {
     message = MessageOf([&] { WriteHeaderBlock(file, 0, separator, {1, 10, 1, 1, 1, 1, 1, 1}); });
   });
   EXPECT_EQ(message, "Résultat de Format supérieur à 4096 caractères");
-  EXPECT_EQ(Lines(bytes).size(), 1u);
+  EXPECT_EQ(SplitLines(bytes).size(), 1u);
 }
 
 // --- Data lines -------------------------------------------------------------
@@ -143,7 +143,7 @@ class DataLines : public FileTest {
     inputs_.second_vertical_scale = 0.5;
   }
   std::vector<std::string> WrittenLines(bool raw) {
-    return Lines(Written([&](AcquisitionFile& file) {
+    return SplitLines(Written([&](AcquisitionFile& file) {
       WriteDataLines(file, inputs_, [raw] { return raw; });
     }));
   }
@@ -203,7 +203,7 @@ TEST_F(DataLines, ZeroScaleGivesZeroForEverySample) {
 
 TEST_F(DataLines, RawFlagIsAskedBeforeEachLine) {
   int asked = 0;
-  const auto lines = Lines(Written([&](AcquisitionFile& file) {
+  const auto lines = SplitLines(Written([&](AcquisitionFile& file) {
     WriteDataLines(file, inputs_, [&] { return ++asked % 2 == 0; });
   }));
   EXPECT_EQ(asked, 4000);
@@ -228,7 +228,7 @@ TEST_F(DataLines, BadSampleAbandonsItsLineAndKeepsTheOnesBefore) {
     message = MessageOf([&] { WriteDataLines(file, inputs_, [] { return false; }); });
   });
   EXPECT_EQ(message, "'12 34' n'est pas une valeur entière correcte");
-  EXPECT_EQ(Lines(bytes), (std::vector<std::string>{"-0.000198,0.123", "-0.000196,0.01"}));
+  EXPECT_EQ(SplitLines(bytes), (std::vector<std::string>{"-0.000198,0.123", "-0.000196,0.01"}));
   // The raw layout writes any text unchanged.
   EXPECT_EQ(DataLine(inputs_, 3, true), "12 34");
 }
@@ -407,7 +407,7 @@ TEST_F(FileTest, WriteFailingPartWayKeepsOnlyWholeLines) {
     const std::string bytes = ReadFileBytes(path);
     // Every line that reached the file whole is kept: 33 lines are 990 bytes.
     EXPECT_EQ(bytes.size(), 990u);
-    EXPECT_EQ(Lines(bytes), std::vector<std::string>(bytes.size() / 30, line));
+    EXPECT_EQ(SplitLines(bytes), std::vector<std::string>(bytes.size() / 30, line));
   }
 }
 

@@ -16,28 +16,21 @@ namespace {
 class LocaleEnvironment {
  public:
   LocaleEnvironment() {
-    for (const char* name : kNames) {
-      const char* value = std::getenv(name);
-      saved_[Index(name)] = value ? std::optional<std::string>(value) : std::nullopt;
-      unsetenv(name);
+    for (std::size_t i = 0; i < 3; ++i) {
+      const char* value = std::getenv(kNames[i]);
+      saved_[i] = value ? std::optional<std::string>(value) : std::nullopt;
+      unsetenv(kNames[i]);
     }
   }
   ~LocaleEnvironment() {
-    for (const char* name : kNames) {
-      const auto& value = saved_[Index(name)];
-      value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+    for (std::size_t i = 0; i < 3; ++i) {
+      saved_[i] ? setenv(kNames[i], saved_[i]->c_str(), 1) : unsetenv(kNames[i]);
     }
   }
   void Set(const char* name, const char* value) { setenv(name, value, 1); }
 
  private:
   static constexpr const char* kNames[3] = {"LC_ALL", "LC_NUMERIC", "LANG"};
-  static std::size_t Index(const char* name) {
-    for (std::size_t i = 0; i < 3; ++i) {
-      if (std::string(kNames[i]) == name) return i;
-    }
-    return 0;
-  }
   std::optional<std::string> saved_[3];
 };
 
