@@ -78,20 +78,11 @@ macro(acq_add_windows_tests)
   acq_foreign_library(acq_planted_gpib32 planted ACQ_PLANTED)
   acq_foreign_library(acq_noibwait_gpib32 noibwait ACQ_NO_IBWAIT)
 
-  file(GLOB windows_sources CONFIGURE_DEPENDS ${ACQ_WINDOWS_TESTS_DIR}/*_test.cpp)
-  add_executable(windows_tests ${windows_sources})
-  target_link_libraries(windows_tests PRIVATE acq3091_core acq_windows_test_main)
-  target_include_directories(windows_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_compile_definitions(windows_tests PRIVATE
-    ACQ_TEST_BUILD_DIR="${ACQ_TEST_BUILD_DIR_TEXT}" ACQ_TEST_SOURCE_DIR="${ACQ_TEST_SOURCE_DIR_TEXT}")
+  set(ACQ_WINDOWS_SKIP_windows_tests foreign_gpib32.cpp test_main.cpp)
+  set(ACQ_WINDOWS_FILTER_windows_tests "WindowsLocale.*")  # run below, once per locale
+  acq_add_gtest(windows_tests windows)
   add_dependencies(windows_tests
     acq3091-transfer acq3091_sim acq_planted_gpib32 acq_noibwait_gpib32)
-  gtest_discover_tests(windows_tests
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    NO_PRETTY_VALUES
-    TEST_FILTER "-WindowsLocale.*"
-    PROPERTIES ENVIRONMENT "${ACQ_TEST_ENV}")
   # The decimal separator, once for each locale that Wine starts the
   # program in.
   foreach(row "C|." "fr_FR.UTF-8|,")
