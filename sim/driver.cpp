@@ -23,26 +23,16 @@
 
 // When the program lets go of the library for good, the log says so: tests
 // check that the fatal paths release the driver. Read straight from the
-// environment, since the scenario object may already be gone at this point.
+// environment, since the scenario object, and ParseScenario's record of the
+// warnings given, may already be gone at this point.
 static void LogUnload() {
-  const char* scenario = std::getenv("ACQ3091_SIM");
-  if (scenario == nullptr) {
+  const std::string path = sim::LogPath(std::getenv("ACQ3091_SIM"));
+  if (path.empty()) {
     return;
   }
-  const std::string settings = scenario;
-  std::size_t start = 0;
-  while (start <= settings.size()) {
-    std::size_t end = settings.find(';', start);
-    if (end == std::string::npos) end = settings.size();
-    const std::string item = settings.substr(start, end - start);
-    if (item.rfind("log=", 0) == 0) {
-      if (std::FILE* file = std::fopen(item.substr(4).c_str(), "ab")) {
-        std::fputs("unload\n", file);
-        std::fclose(file);
-      }
-      return;
-    }
-    start = end + 1;
+  if (std::FILE* file = std::fopen(path.c_str(), "ab")) {
+    std::fputs("unload\n", file);
+    std::fclose(file);
   }
 }
 

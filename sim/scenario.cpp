@@ -191,4 +191,17 @@ Scenario ParseScenario(const char* text) {
   return scenario;
 }
 
+std::string LogPath(const char* text) {
+  std::string path;
+  if (text == nullptr) {
+    return path;
+  }
+  for (std::string_view setting : Split(text, ';')) {
+    if (setting.substr(0, 4) == "log=") {
+      path = setting.substr(4);
+    }
+  }
+  return path;
+}
+
 }  // namespace sim

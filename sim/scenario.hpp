@@ -34,4 +34,8 @@ struct Scenario {
 // settings are left out, with one warning each on stderr per process.
 Scenario ParseScenario(const char* text);
 
+// The log's path alone, as ParseScenario reads it (the last "log=" counts),
+// without warnings.
+std::string LogPath(const char* text);
+
 }  // namespace sim
