@@ -7,9 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -167,15 +165,16 @@ void Scenario(const Driver& d, const std::string& log) {
   // ibdev, ibclr, 3 "S", then per "T": the write, the header, the reads;
   // the first channel has one sample read more (the failed one).
   CHECK(lines.size() == 2 + 3 + (1 + 1 + 4001 + 1 + 8) + (1 + 1 + 4000 + 1 + 8) + (1 + 1) + 1 + 2);
-  CHECK(lines.size() > 8 &&
-        lines[0] == "ibdev board=0 pad=14 sad=0 tmo=13 eot=1 eos=0 result=1 sta=0100 err=0 cnt=0");
-  CHECK(lines.size() > 8 && lines[1] == "ibclr ud=1 sta=0100 err=0 cnt=0");
-  CHECK(lines.size() > 8 && lines[2] == "ibwrt ud=1 count=1 bytes=53 sta=8000 err=2 cnt=0");
-  CHECK(lines.size() > 8 && lines[4] == "ibwrt ud=1 count=1 bytes=53 sta=0100 err=0 cnt=1");
-  CHECK(lines.size() > 8 &&
-        lines[6] == "ibrd ud=1 count=7 bytes=4E333943370D0A sta=2100 err=0 cnt=7");
-  CHECK(lines.size() > 8 && lines[8] == "ibrd ud=1 count=5 bytes=00310000FF sta=2100 err=0 cnt=5");
-  CHECK(lines.size() > 8 && lines[9] == "ibrd ud=1 count=5 bytes= sta=C100 err=6 cnt=0");
+  if (lines.size() > 9) {
+    CHECK(lines[0] ==
+          "ibdev board=0 pad=14 sad=0 tmo=13 eot=1 eos=0 result=1 sta=0100 err=0 cnt=0");
+    CHECK(lines[1] == "ibclr ud=1 sta=0100 err=0 cnt=0");
+    CHECK(lines[2] == "ibwrt ud=1 count=1 bytes=53 sta=8000 err=2 cnt=0");
+    CHECK(lines[4] == "ibwrt ud=1 count=1 bytes=53 sta=0100 err=0 cnt=1");
+    CHECK(lines[6] == "ibrd ud=1 count=7 bytes=4E333943370D0A sta=2100 err=0 cnt=7");
+    CHECK(lines[8] == "ibrd ud=1 count=5 bytes=00310000FF sta=2100 err=0 cnt=5");
+    CHECK(lines[9] == "ibrd ud=1 count=5 bytes= sta=C100 err=6 cnt=0");
+  }
   CHECK(lines.size() > 2 &&
         lines[lines.size() - 2] ==
             "ibdev board=0 pad=14 sad=0 tmo=13 eot=1 eos=0 result=-1 sta=8000 err=0 cnt=0");
