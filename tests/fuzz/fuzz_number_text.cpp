@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz_bytes.hpp"
 #include "output/number_text.hpp"
 
 namespace {
@@ -28,22 +29,7 @@ using Extended = long double;
   std::abort();
 }
 
-// Takes bytes from the input, zeros once it has run out.
-class Bytes {
- public:
-  Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  std::uint8_t Next() { return at_ < size_ ? data_[at_++] : 0; }
-  std::uint64_t Next64() {
-    std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(Next()) << (8 * i);
-    return v;
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t at_ = 0;
-};
+using acq::test::Bytes;
 
 // A finite value in one of the x87 format's canonical encodings: normal
 // numbers (explicit integer bit set) or denormals and zero (exponent 0,
@@ -66,15 +52,14 @@ bool ExtendedFromBits(std::uint64_t significand, std::uint16_t sign_exponent, Ex
 bool MakeValue(Bytes& in, Extended& value) {
   switch (in.Next() % 4) {
     case 0: {  // any extended value
-      const std::uint64_t significand = in.Next64();
-      const std::uint16_t sign_exponent =
-          static_cast<std::uint16_t>(in.Next() | (in.Next() << 8));
+      const std::uint64_t significand = in.NextLE(8);
+      const auto sign_exponent = static_cast<std::uint16_t>(in.NextLE(2));
       return ExtendedFromBits(significand, sign_exponent, value);
     }
     case 1: {  // what the file prints: a whole number times a double scale
-      const auto whole = static_cast<std::int64_t>(in.Next64()) >> (in.Next() % 64);
+      const auto whole = static_cast<std::int64_t>(in.NextLE(8)) >> (in.Next() % 64);
       double scale;
-      const std::uint64_t bits = in.Next64();
+      const std::uint64_t bits = in.NextLE(8);
       std::memcpy(&scale, &bits, sizeof scale);
       if (!std::isfinite(scale)) return false;
       value = acq::ExtendedProduct(whole, scale);
@@ -82,13 +67,13 @@ bool MakeValue(Bytes& in, Extended& value) {
     }
     case 2: {  // a double
       double d;
-      const std::uint64_t bits = in.Next64();
+      const std::uint64_t bits = in.NextLE(8);
       std::memcpy(&d, &bits, sizeof d);
       value = d;
       return std::isfinite(value);
     }
     default: {  // a whole number times a small power of two: many exact halves
-      const auto whole = static_cast<std::int64_t>(in.Next64()) >> (in.Next() % 64);
+      const auto whole = static_cast<std::int64_t>(in.NextLE(8)) >> (in.Next() % 64);
       const int shift = static_cast<int>(in.Next() % 96) - 80;
       value = std::ldexp(static_cast<Extended>(whole), shift);
       return true;

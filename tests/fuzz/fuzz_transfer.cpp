@@ -41,6 +41,7 @@
 #include "common/errors.hpp"
 #include "common/int_text.hpp"
 #include "fakelib/fake_gpib.h"
+#include "fuzz_bytes.hpp"
 #include "gpib/gpib_driver.hpp"
 #include "gpib/gpib_failure.hpp"
 #include "output/decimal_separator.hpp"
@@ -82,23 +83,7 @@ std::string Hex(const std::string& bytes) {
 
 // ---------------------------------------------------------------- input --
 
-class Bytes {
- public:
-  Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool Has() const { return at_ < size_; }
-  std::uint8_t Next() { return at_ < size_ ? data_[at_++] : 0; }
-  std::string Take(std::size_t n) {
-    n = std::min(n, size_ - at_);
-    std::string s(reinterpret_cast<const char*>(data_ + at_), n);
-    at_ += n;
-    return s;
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t at_ = 0;
-};
+using acq::test::Bytes;
 
 struct Options {
   bool two_channels = false;
@@ -120,8 +105,7 @@ Options ReadOptions(Bytes& in) {
   if (o.separator_item == 4) o.special = in.Take(in.Next() % 16);
   o.dev_full = flags & 0x80;
   if ((flags & 0x40) && !o.dev_full) {
-    const unsigned l = in.Next() | (in.Next() << 8);
-    o.limit = static_cast<long>(kMinLimit + 2 * l);
+    o.limit = static_cast<long>(kMinLimit + 2 * in.NextLE(2));
   }
   return o;
 }
@@ -163,7 +147,7 @@ Profile ReadProfile(Bytes& in) {
   p.digit[1] = static_cast<char>(p.digit[1] ^ in.Next());
   p.model = static_cast<char>(p.model ^ in.Next());
   for (auto& channel : p.parameters) {
-    for (int& value : channel) value += static_cast<std::int16_t>(in.Next() | (in.Next() << 8));
+    for (int& value : channel) value += static_cast<std::int16_t>(in.NextLE(2));
   }
   return p;
 }
@@ -308,9 +292,7 @@ int Rd(int ud, void* buffer, long count) {
     call.bytes = in.script.Take(n);
     sta = (c & 0x20) ? 0x2100 : 0x0100;
     if (c & 0x40) {
-      std::uint32_t word = 0;
-      for (int i = 0; i < 4; ++i) word |= static_cast<std::uint32_t>(in.script.Next()) << (8 * i);
-      sta = static_cast<std::int32_t>(word);
+      sta = static_cast<std::int32_t>(in.script.NextLE(4));
       err = static_cast<std::int8_t>(in.script.Next());
     }
   }
