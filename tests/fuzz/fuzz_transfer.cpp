@@ -346,7 +346,6 @@ class ModelFile {
     handed_ += line;
     handed_ += "\r\n";
     line_ends_.push_back(handed_.size());
-    ++lines_;
     const std::size_t pending = handed_.size() - written_;
     if (pending >= kBlock) Out(pending - pending % kBlock);
   }
@@ -363,8 +362,7 @@ class ModelFile {
     }
     return handed_.substr(0, kept);
   }
-  std::size_t Lines() const { return lines_; }
-  bool Failed() const { return failed_; }
+  std::size_t Lines() const { return line_ends_.size(); }
 
  private:
   void Out(std::size_t n) {
@@ -380,7 +378,6 @@ class ModelFile {
   std::string handed_;
   std::vector<std::size_t> line_ends_;
   std::size_t written_ = 0;
-  std::size_t lines_ = 0;
   bool failed_ = false;
   bool closed_ = false;
 };
