@@ -420,13 +420,8 @@ class Model {
       }
       const int first_digit = Header(true);
       Channel first = ReadChannel(first_digit);
-      double first_vertical = 0, horizontal = 0;
-      try {
-        first_vertical = acq::DeriveScale(first.parameters[4], first.parameters[5]);
-        horizontal = acq::DeriveScale(first.parameters[6], first.parameters[7]);
-      } catch (const acq::EOverflow&) {
-        throw ModelError{"Débordement flottant"};
-      }
+      const double first_vertical = Scale(first.parameters[4], first.parameters[5]);
+      const double horizontal = Scale(first.parameters[6], first.parameters[7]);
       HeaderBlock(first_digit, first.parameters);
 
       int second_digit = -1;
@@ -434,11 +429,7 @@ class Model {
       if (o_.two_channels) {
         second_digit = Header(false);
         Channel second = ReadChannel(second_digit);
-        try {
-          second_vertical = acq::DeriveScale(second.parameters[4], second.parameters[5]);
-        } catch (const acq::EOverflow&) {
-          throw ModelError{"Débordement flottant"};
-        }
+        second_vertical = Scale(second.parameters[4], second.parameters[5]);
         HeaderBlock(second_digit, second.parameters);
       }
 
@@ -566,6 +557,15 @@ class Model {
     }
     bank_[digit] = std::move(samples);
     return channel;
+  }
+
+  // The program's scale; its overflow ends the run with the exception box.
+  static double Scale(std::int32_t digit, std::int32_t power) {
+    try {
+      return acq::DeriveScale(digit, power);
+    } catch (const acq::EOverflow&) {
+      throw ModelError{"Débordement flottant"};
+    }
   }
 
   std::string Separator() const {
