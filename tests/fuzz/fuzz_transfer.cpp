@@ -705,11 +705,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   g_boxes = &shell.boxes;
   const Expected ex = Model(o, g_instrument.log).Run();
+  // Fail shows the boxes of the run; these messages add the expected ones.
   if (end != ex.end)
     Fail(std::string("the transfer ended by ") + Name(end) + ", expected " + Name(ex.end) +
-         "\nboxes:\n" + Describe(shell.boxes) + "expected:\n" + Describe(ex.boxes));
-  if (shell.boxes != ex.boxes)
-    Fail("boxes:\n" + Describe(shell.boxes) + "expected:\n" + Describe(ex.boxes));
+         "\nthe boxes expected:\n" + Describe(ex.boxes));
+  if (shell.boxes != ex.boxes) Fail("other boxes than expected:\n" + Describe(ex.boxes));
 
   if (!o.dev_full) {
     const std::string bytes = acq::test::ReadFileBytes(g_file);
