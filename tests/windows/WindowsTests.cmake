@@ -104,5 +104,6 @@ macro(acq_add_windows_tests)
   add_test(NAME windows_linux_same_bytes
     COMMAND bash ${ACQ_WINDOWS_TESTS_DIR}/compare_with_linux.sh
             ${ACQ_LINUX_BUILD_DIR} ${CMAKE_BINARY_DIR} ${CMAKE_CROSSCOMPILING_EMULATOR})
-  set_tests_properties(windows_linux_same_bytes PROPERTIES TIMEOUT 300)
+  set_tests_properties(windows_linux_same_bytes PROPERTIES
+    ENVIRONMENT "${ACQ_TEST_ENV}" TIMEOUT 300)
 endmacro()

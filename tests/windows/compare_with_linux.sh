@@ -2,11 +2,12 @@
 # The same transfers through the Linux runner (with build/sim/libgpib.so.0)
 # and through the Windows runner under Wine (with GPIB-32.dll): the files must
 # be the same bytes, scenario by scenario.
-#   compare_with_linux.sh LINUX_BUILD WINDOWS_BUILD EMULATOR...
+#   WINEPATH=WINDOWS_BUILD/sim compare_with_linux.sh LINUX_BUILD WINDOWS_BUILD EMULATOR...
+# with WINEPATH as Wine names that folder (ctest gives it).
 set -uo pipefail
 
-if (($# < 3)); then
-  echo "usage: compare_with_linux.sh LINUX_BUILD WINDOWS_BUILD EMULATOR..." >&2
+if (($# < 3)) || [[ -z "${WINEPATH:-}" ]]; then
+  echo "usage: WINEPATH=WINDOWS_BUILD/sim compare_with_linux.sh LINUX_BUILD WINDOWS_BUILD EMULATOR..." >&2
   exit 2
 fi
 linux_build=$1
@@ -45,7 +46,7 @@ for scenario in "${scenarios[@]}"; do
   LC_ALL=$locale LD_LIBRARY_PATH=$linux_build/sim ACQ3091_SIM=$settings \
     "$linux_runner" "${args[@]}" linux.txt 2>linux.err
   linux_status=$?
-  LC_ALL=$locale WINEPATH="Z:$windows_build/sim" ACQ3091_SIM=$settings \
+  LC_ALL=$locale ACQ3091_SIM=$settings \
     "${emulator[@]}" "$windows_runner" "${args[@]}" windows.txt 2>windows.err
   windows_status=$?
 
