@@ -11,57 +11,45 @@
 #endif
 #include <windows.h>
 
-namespace {
-
-constexpr int kErr = 0x8000;
-constexpr int kEdvr = 0;
-
-int Fail(int* status, int* error, int* count);
-
-}  // namespace
-
 extern "C" {
 
 __declspec(dllexport) int user_ibsta = 0;
 __declspec(dllexport) int user_iberr = 0;
 __declspec(dllexport) int user_ibcnt = 0;
 
-__declspec(dllexport) int __stdcall ibdev(int, int, int, int, int, int) {
-  Fail(&user_ibsta, &user_iberr, &user_ibcnt);
-  return -1;
-}
-__declspec(dllexport) int __stdcall ibclr(int) { return Fail(&user_ibsta, &user_iberr, &user_ibcnt); }
-__declspec(dllexport) int __stdcall ibonl(int, int) {
-  return Fail(&user_ibsta, &user_iberr, &user_ibcnt);
-}
-__declspec(dllexport) int __stdcall ibrd(int, void*, long) {
-  return Fail(&user_ibsta, &user_iberr, &user_ibcnt);
-}
-__declspec(dllexport) int __stdcall ibwrt(int, const void*, long) {
-  return Fail(&user_ibsta, &user_iberr, &user_ibcnt);
-}
-__declspec(dllexport) int __stdcall ibrsp(int, char*) {
-  return Fail(&user_ibsta, &user_iberr, &user_ibcnt);
-}
-__declspec(dllexport) int __stdcall ibtrg(int) { return Fail(&user_ibsta, &user_iberr, &user_ibcnt); }
-#if !defined(ACQ_NO_IBWAIT)
-__declspec(dllexport) int __stdcall ibwait(int, int) {
-  return Fail(&user_ibsta, &user_iberr, &user_ibcnt);
-}
-#endif
-
 }  // extern "C"
 
 namespace {
 
-int Fail(int* status, int* error, int* count) {
-  *status = kErr;
-  *error = kEdvr;
-  *count = 0;
+constexpr int kErr = 0x8000;
+constexpr int kEdvr = 0;
+
+int Fail() {
+  user_ibsta = kErr;
+  user_iberr = kEdvr;
+  user_ibcnt = 0;
   return kErr;
 }
 
 }  // namespace
+
+extern "C" {
+
+__declspec(dllexport) int __stdcall ibdev(int, int, int, int, int, int) {
+  Fail();
+  return -1;
+}
+__declspec(dllexport) int __stdcall ibclr(int) { return Fail(); }
+__declspec(dllexport) int __stdcall ibonl(int, int) { return Fail(); }
+__declspec(dllexport) int __stdcall ibrd(int, void*, long) { return Fail(); }
+__declspec(dllexport) int __stdcall ibwrt(int, const void*, long) { return Fail(); }
+__declspec(dllexport) int __stdcall ibrsp(int, char*) { return Fail(); }
+__declspec(dllexport) int __stdcall ibtrg(int) { return Fail(); }
+#if !defined(ACQ_NO_IBWAIT)
+__declspec(dllexport) int __stdcall ibwait(int, int) { return Fail(); }
+#endif
+
+}  // extern "C"
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
 #if defined(ACQ_PLANTED)
