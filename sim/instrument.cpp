@@ -41,8 +41,7 @@ void Instrument::Open(const Scenario& scenario) {
   online_ = true;
   handshakes_ = 0;
   transfers_ = 0;
-  queue_.clear();
-  offset_ = 0;
+  Clear();
 }
 
 bool Instrument::Write(const std::string& bytes) {

@@ -33,8 +33,7 @@ class Instrument {
   void Open(const Scenario& scenario);
   void Close() {
     online_ = false;
-    queue_.clear();
-    offset_ = 0;
+    Clear();
   }
   bool Online() const { return online_; }
   const Scenario& Settings() const { return scenario_; }
