@@ -12,7 +12,11 @@
 #include "instrument.hpp"
 #include "scenario.hpp"
 
-#if defined(_WIN32)
+#if defined(_WIN64)
+#include <windows.h>
+#define SIM_API
+#define SIM_EXPORT
+#elif defined(_WIN32)
 #include <windows.h>
 #define SIM_API __stdcall
 #define SIM_EXPORT
@@ -48,9 +52,23 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
 __attribute__((destructor)) static void LogUnloadAtRelease() { LogUnload(); }
 #endif
 
-// The status variables, under the names each platform's driver uses.
+// The byte counts of ibrd and ibwrt: size_t in the 64-bit Windows driver,
+// long elsewhere.
+#if defined(_WIN64)
+using SimCount = std::size_t;
+#else
+using SimCount = long;
+#endif
+
+// The status variables, under the names each platform's driver uses. The
+// 64-bit Windows driver keeps them to itself and gives them through the
+// functions Ibsta, Iberr and Ibcnt (below).
 extern "C" {
-#if defined(_WIN32)
+#if defined(_WIN64)
+static int user_ibsta = 0;
+static int user_iberr = 0;
+static int user_ibcnt = 0;
+#elif defined(_WIN32)
 int user_ibsta = 0;
 int user_iberr = 0;
 int user_ibcnt = 0;
@@ -226,9 +244,10 @@ SIM_EXPORT int SIM_API ibonl(int ud, int v) {
   return Status;
 }
 
-SIM_EXPORT int SIM_API ibwrt(int ud, const void* buf, long count) {
+SIM_EXPORT int SIM_API ibwrt(int ud, const void* buf, SimCount size) {
   ReadScenarioOnce();
   const BusTime bus_time;
+  const auto count = static_cast<long long>(size);
   const bool readable = count >= 0 && (buf != nullptr || count == 0);
   const std::string bytes =
       readable ? std::string(static_cast<const char*>(buf), static_cast<std::size_t>(count))
@@ -249,9 +268,10 @@ SIM_EXPORT int SIM_API ibwrt(int ud, const void* buf, long count) {
   return Status;
 }
 
-SIM_EXPORT int SIM_API ibrd(int ud, void* buf, long count) {
+SIM_EXPORT int SIM_API ibrd(int ud, void* buf, SimCount size) {
   ReadScenarioOnce();
   const BusTime bus_time;
+  const auto count = static_cast<long long>(size);
   std::string moved;
   if (!Valid(ud)) {
     Finish(kErr, kEdvr, 0);
@@ -319,6 +339,12 @@ SIM_EXPORT int SIM_API ibwait(int ud, int mask) {
   if (Logging()) Log("ibwait " + Ud(ud) + text);
   return Status;
 }
+#endif
+
+#if defined(_WIN64)
+SIM_EXPORT unsigned long SIM_API Ibsta() { return static_cast<unsigned long>(Status); }
+SIM_EXPORT unsigned long SIM_API Iberr() { return static_cast<unsigned long>(Error); }
+SIM_EXPORT unsigned long SIM_API Ibcnt() { return static_cast<unsigned long>(Count); }
 #endif
 
 }  // extern "C"

@@ -28,7 +28,7 @@ void WriteCommand(CommandBuffer& buffer, char letter) {
   ibwrt(GpibDevice, buffer.data(), 1);
 }
 
-bool StatusHasErr() { return (*Ibsta & ERR) != 0; }
+bool StatusHasErr() { return (Ibsta() & ERR) != 0; }
 
 // 10 to the power n (n >= 0) by square and multiply over the bits of n, from
 // the lowest up, in extended precision. Overflows to infinity past the range.

@@ -16,9 +16,9 @@ IbrspFn ibrsp = nullptr;
 IbtrgFn ibtrg = nullptr;
 IbwaitFn ibwait = nullptr;
 IbwrtFn ibwrt = nullptr;
-const volatile std::int32_t* Ibsta = nullptr;
-const volatile std::int32_t* Iberr = nullptr;
-const volatile std::int32_t* Ibcnt = nullptr;
+StatusSource IbstaSource;
+StatusSource IberrSource;
+StatusSource IbcntSource;
 std::int32_t GpibDevice = 0;
 
 namespace {
@@ -26,6 +26,16 @@ namespace {
 template <typename Fn>
 Fn FunctionFrom(void* symbol) {
   return reinterpret_cast<Fn>(symbol);
+}
+
+StatusSource StatusFrom(void* symbol) {
+  StatusSource source;
+  if (kStatusThroughFunctions) {
+    source.function = FunctionFrom<StatusFn>(symbol);
+  } else {
+    source.variable = static_cast<const volatile std::int32_t*>(symbol);
+  }
+  return source;
 }
 
 }  // namespace
@@ -67,9 +77,9 @@ void LoadGpibDriver() {
     StopProgram();
   }
 
-  Ibsta = static_cast<const volatile std::int32_t*>(status);
-  Iberr = static_cast<const volatile std::int32_t*>(error_code);
-  Ibcnt = static_cast<const volatile std::int32_t*>(count);
+  IbstaSource = StatusFrom(status);
+  IberrSource = StatusFrom(error_code);
+  IbcntSource = StatusFrom(count);
 }
 
 void ReleaseGpibDriver() {

@@ -55,7 +55,7 @@ std::array<std::string, 4> GpibFailureTexts(const std::string& label, std::int32
 }
 
 void GpibFailure(const std::string& label) {
-  for (const std::string& text : GpibFailureTexts(label, *Ibsta, *Iberr, *Ibcnt)) {
+  for (const std::string& text : GpibFailureTexts(label, Ibsta(), Iberr(), Ibcnt())) {
     ShowErrorBox(text);
   }
   ibonl(GpibDevice, 0);

@@ -60,13 +60,19 @@ set(ACQ_WINDOWS_FILTER_e2e_tests
   "Rows/FaultMatrix.ErrorPathReportsAndReleases/FullDisk"
   "Rows/BindingFailure.*")
 
-# A GPIB-32.dll that is not the driver (windows/foreign_gpib32.cpp), built
-# into the build's folder `folder` with the given definitions.
+# A driver library that is not the driver (windows/foreign_driver.cpp), under
+# the build's driver file name, built into the build's folder `folder` with
+# the given definitions.
 function(acq_foreign_library target folder)
-  add_library(${target} SHARED ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/foreign_gpib32.cpp)
+  add_library(${target} SHARED ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/foreign_driver.cpp)
   target_compile_definitions(${target} PRIVATE ${ARGN})
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(name ni4882)
+  else()
+    set(name GPIB-32)
+  endif()
   set_target_properties(${target} PROPERTIES
-    PREFIX "" OUTPUT_NAME GPIB-32 SUFFIX ".dll"
+    PREFIX "" OUTPUT_NAME ${name} SUFFIX ".dll"
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder})
   # stdcall names undecorated, as the real driver exports them.
   target_link_options(${target} PRIVATE -Wl,--kill-at)
@@ -78,7 +84,7 @@ macro(acq_add_windows_tests)
   acq_foreign_library(acq_planted_gpib32 planted ACQ_PLANTED)
   acq_foreign_library(acq_noibwait_gpib32 noibwait ACQ_NO_IBWAIT)
 
-  set(ACQ_WINDOWS_SKIP_windows_tests foreign_gpib32.cpp test_main.cpp)
+  set(ACQ_WINDOWS_SKIP_windows_tests foreign_driver.cpp test_main.cpp)
   set(ACQ_WINDOWS_FILTER_windows_tests "WindowsLocale.*")  # run below, once per locale
   acq_add_gtest(windows_tests windows)
   add_dependencies(windows_tests

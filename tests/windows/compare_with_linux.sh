@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The same transfers through the Linux runner (with build/sim/libgpib.so.0)
-# and through the Windows runner under Wine (with GPIB-32.dll): the files must
+# and through the Windows runner under Wine (with the simulated driver
+# library of its build, ni4882.dll or GPIB-32.dll): the files must
 # be the same bytes, scenario by scenario.
 #   WINEPATH=WINDOWS_BUILD/sim compare_with_linux.sh LINUX_BUILD WINDOWS_BUILD EMULATOR...
 # with WINEPATH as Wine names that folder (ctest gives it).
@@ -17,13 +18,17 @@ emulator=("$@")
 
 linux_runner=$linux_build/acq3091-transfer
 windows_runner=$windows_build/acq3091-transfer.exe
-for needed in "$linux_runner" "$linux_build/sim/libgpib.so.0" "$windows_runner" \
-              "$windows_build/sim/GPIB-32.dll"; do
+for needed in "$linux_runner" "$linux_build/sim/libgpib.so.0" "$windows_runner"; do
   if [[ ! -f "$needed" ]]; then
     echo "missing $needed: build the default and windows-x64 presets first" >&2
     exit 1
   fi
 done
+
+if [[ ! -f "$windows_build/sim/ni4882.dll" && ! -f "$windows_build/sim/GPIB-32.dll" ]]; then
+  echo "missing the simulated driver library in $windows_build/sim" >&2
+  exit 1
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/acq3091-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -1,6 +1,6 @@
-// The Windows runner as a user starts it: where it finds GPIB-32.dll and where
-// it must not, the binding's failures with their system codes, and the
-// file's failures.
+// The Windows runner as a user starts it: where it finds the driver library
+// (GPIB-32.dll, or ni4882.dll in the 64-bit build) and where it must not,
+// the binding's failures with their system codes, and the file's failures.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "gpib/gpib_driver.hpp"
 #include "support/run_process.hpp"
 #include "support/sim_scenario.hpp"
 
@@ -30,9 +31,10 @@ std::string Native(std::string path) {
 const std::string kBuild = Native(ACQ_TEST_BUILD_DIR);
 const std::string kRunner = kBuild + "\\acq3091-transfer.exe";
 const std::string kDriverFolder = kBuild + "\\sim";          // the simulated oscilloscope
-const std::string kPlantedFolder = kBuild + "\\planted";     // a stranger's GPIB-32.dll
+const std::string kPlantedFolder = kBuild + "\\planted";     // a stranger's driver library
 const std::string kNoIbwaitFolder = kBuild + "\\noibwait";   // a driver without ibwait
-const std::string kPlantedMark = "planted GPIB-32.dll loaded";
+const std::string kPlantedMark = "planted driver library loaded";
+const std::string kDriverFile = std::string("\\") + kGpibLibraryFile;
 
 std::string SystemFolders() {
   char system[MAX_PATH + 1] = {};
@@ -72,8 +74,8 @@ class WindowsRunner : public ::testing::Test {
   }
 
   void PlantInDataFolder() {
-    ASSERT_TRUE(CopyFileA((kPlantedFolder + "\\GPIB-32.dll").c_str(),
-                          (work_ + "\\GPIB-32.dll").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA((kPlantedFolder + kDriverFile).c_str(),
+                          (work_ + kDriverFile).c_str(), FALSE));
   }
 
   std::string File() const { return work_ + "\\out.txt"; }
@@ -101,7 +103,7 @@ TEST_F(WindowsRunner, LibraryWithoutIbwaitIsRefused) {
   EXPECT_EQ(ReadFileBytes(File()), "");
 }
 
-// A GPIB-32.dll in the current folder, where the save dialog leaves the user.
+// A driver library in the current folder, where the save dialog leaves the user.
 struct PlantedRow {
   std::string name;
   std::string path_folder;  // what PATH holds beside the system folders
@@ -142,7 +144,7 @@ TEST_F(WindowsRunner, DriverBesideTheProgramIsFoundFirst) {
   const std::string app = Native(folder_.File("app"));
   ASSERT_TRUE(CreateDirectoryA(app.c_str(), nullptr));
   ASSERT_TRUE(CopyFileA(kRunner.c_str(), (app + "\\acq3091-transfer.exe").c_str(), FALSE));
-  ASSERT_TRUE(CopyFileA((kDriverFolder + "\\GPIB-32.dll").c_str(), (app + "\\GPIB-32.dll").c_str(),
+  ASSERT_TRUE(CopyFileA((kDriverFolder + kDriverFile).c_str(), (app + kDriverFile).c_str(),
                         FALSE));
   PlantInDataFolder();
   const ProcessResult result =
