@@ -5,7 +5,7 @@
 //
 //   started library=<none|loaded> title=<application title> caption=<window caption>
 //   box|<caption>|<icon>|<cursor>|<text, new lines as \n>
-//   FormClose mapped=<yes|no>     (whether the driver library is still mapped)
+//   OnClosed mapped=<yes|no>      (whether the driver library is still mapped)
 //   Form1 destroyed
 //
 // ACQ_PROBE names what the script does once the window is shown:
@@ -94,13 +94,13 @@ int main(int argc, char** argv) {
   const QString mode = QString::fromLocal8Bit(qgetenv("ACQ_PROBE"));
   const QString file = QString::fromLocal8Bit(qgetenv("ACQ_PROBE_FILE"));
 
-  return acq::RunApplication(argc, argv, [&](acq::TForm1& form) {
+  return acq::RunApplication(argc, argv, [&](acq::MainWindow& form) {
     Say(QStringLiteral("started library=%1 title=%2 caption=%3 direction=%4")
             .arg(acq::GpibLibrary == nullptr ? "none" : "loaded", QApplication::applicationName(),
                  form.windowTitle(),
                  form.layoutDirection() == Qt::RightToLeft ? "rtl" : "ltr"));
-    QObject::connect(&form, &acq::TForm1::formClosed, [] {
-      Say(QStringLiteral("FormClose mapped=%1").arg(LibraryMapped() ? "yes" : "no"));
+    QObject::connect(&form, &acq::MainWindow::closed, [] {
+      Say(QStringLiteral("OnClosed mapped=%1").arg(LibraryMapped() ? "yes" : "no"));
     });
     QObject::connect(&form, &QObject::destroyed, [] { Say(QStringLiteral("Form1 destroyed")); });
 
@@ -117,16 +117,16 @@ int main(int argc, char** argv) {
 
     QTimer::singleShot(0, &form, [&form, mode] {
       if (mode == QLatin1String("quit-button")) {
-        form.Button2->click();
+        form.quit_button()->click();
       } else if (mode == QLatin1String("frame-close")) {
         form.windowHandle()->close();
       } else if (mode == QLatin1String("alt-f4")) {
         QTest::keyClick(form.focusWidget(), Qt::Key_F4, Qt::AltModifier);
       } else if (mode.startsWith(QLatin1String("transfer"))) {
-        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QTest::mouseClick(form.transfer_button(), Qt::LeftButton);
         Say(QStringLiteral("transfer ended"));
         if (mode == QLatin1String("transfer-quit")) {
-          QTest::mouseClick(form.Button2, Qt::LeftButton);
+          QTest::mouseClick(form.quit_button(), Qt::LeftButton);
         }
       } else {
         Say(QStringLiteral("unknown ACQ_PROBE: ") + mode);

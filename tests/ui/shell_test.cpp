@@ -134,7 +134,7 @@ class ShellTest : public QObject {
     QTest::newRow("error, blanks kept") << BoxKind::kError << QByteArray("ibsta ===> ")
                                         << "Erreur" << QMessageBox::Critical << "ibsta ===> ";
     QTest::newRow("information, one line per carriage return")
-        << BoxKind::kInformation << QByteArray(acq::kAboutText) << "Information"
+        << BoxKind::kInformation << QByteArray(acq::form::kAboutText) << "Information"
         << QMessageBox::Information
         << "Programme de transfert depuis \nle Nicolet NIC 3091\nsous Win32 par GPIB";
     QTest::newRow("CR LF is one new line") << BoxKind::kInformation << QByteArray("a\r\nb\rc")
@@ -234,7 +234,7 @@ class ShellTest : public QObject {
 
   void exception_in_a_handler_of_the_window() {
     // The exception ends the handler it escapes, and the window goes on.
-    acq::TForm1 form;
+    acq::MainWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     ModalScript script;
@@ -247,7 +247,7 @@ class ShellTest : public QObject {
     QVERIFY(!went_on);
     QVERIFY(QTest::qWaitForWindowActive(&form));
     // The program goes on: the next click is handled as usual.
-    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    QTest::mouseClick(form.about_button(), Qt::LeftButton);
     QVERIFY2(script.Done(), qPrintable(script.Report()));
     QCOMPARE(script.boxes.at(0).caption, QStringLiteral("Nicolet 3091"));
     QCOMPARE(script.boxes.at(0).icon, QMessageBox::Critical);
@@ -265,19 +265,19 @@ class ShellTest : public QObject {
 
     const QString ended = QStringLiteral("transfer ended");
     QTest::newRow("Quitter") << "quit-button" << ""
-                             << QStringList{"FormClose mapped=no", "Form1 destroyed"};
+                             << QStringList{"OnClosed mapped=no", "Form1 destroyed"};
     QTest::newRow("frame close button") << "frame-close" << ""
-                                        << QStringList{"FormClose mapped=no", "Form1 destroyed"};
+                                        << QStringList{"OnClosed mapped=no", "Form1 destroyed"};
     QTest::newRow("Alt+F4") << "alt-f4" << ""
-                            << QStringList{"FormClose mapped=no", "Form1 destroyed"};
+                            << QStringList{"OnClosed mapped=no", "Form1 destroyed"};
     // The transfer bound the driver; closing released it.
     QTest::newRow("transfer, then Quitter")
-        << "transfer-quit" << "" << QStringList{ended, "FormClose mapped=no", "Form1 destroyed"};
+        << "transfer-quit" << "" << QStringList{ended, "OnClosed mapped=no", "Form1 destroyed"};
     // The notice does not stop the transfer.
     QTest::newRow("wrong model, then Quitter")
         << "transfer-quit" << "model=2"
         << QStringList{"box|Nicolet 3091|none|default|Mauvais modèle", ended,
-                       "FormClose mapped=no", "Form1 destroyed"};
+                       "OnClosed mapped=no", "Form1 destroyed"};
     // A fatal failure: four error boxes, the windows destroyed without the
     // close event, exit code 0.
     QTest::newRow("the instrument cannot be opened")

@@ -22,7 +22,7 @@
 #include "support/sim_scenario.hpp"
 #include "ui_test_main.hpp"
 
-using acq::TForm1;
+using acq::MainWindow;
 using acq::test::ModalScript;
 using acq::test::OverrideShape;
 using acq::test::ReadFileBytes;
@@ -116,41 +116,41 @@ class TransferTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<MainWindow> form_;
 
   // Sets the options as the user does: clicks, and text typed into the box.
   void SetOptions(int item, const QString& special, bool raw, bool two) {
-    QTest::mouseClick(form_->Item(item), Qt::LeftButton);
-    QCOMPARE(form_->ItemIndex(), item);
+    QTest::mouseClick(form_->separator_item(item), Qt::LeftButton);
+    QCOMPARE(form_->SelectedItem(), item);
     if (!special.isEmpty()) {
-      QVERIFY(form_->Special->isEnabled());
-      form_->Special->setFocus(Qt::MouseFocusReason);
+      QVERIFY(form_->separator_edit()->isEnabled());
+      form_->separator_edit()->setFocus(Qt::MouseFocusReason);
       QInputMethodEvent typing;
       typing.setCommitString(special);
-      QApplication::sendEvent(form_->Special, &typing);
-      QCOMPARE(form_->Special->text(), special);
+      QApplication::sendEvent(form_->separator_edit(), &typing);
+      QCOMPARE(form_->separator_edit()->text(), special);
     }
     if (raw) {
-      QTest::mouseClick(form_->CheckBox1, Qt::LeftButton);
+      QTest::mouseClick(form_->raw_data_box(), Qt::LeftButton);
     }
     if (two) {
-      QTest::mouseClick(form_->CheckBox2, Qt::LeftButton);
+      QTest::mouseClick(form_->two_channels_box(), Qt::LeftButton);
     }
-    QCOMPARE(form_->CheckBox1->isChecked(), raw);
-    QCOMPARE(form_->CheckBox2->isChecked(), two);
+    QCOMPARE(form_->raw_data_box()->isChecked(), raw);
+    QCOMPARE(form_->two_channels_box()->isChecked(), two);
   }
 
   // The state of a window with no transfer running.
   void ExpectIdle() {
-    QVERIFY(!form_->ProgressBar1->isVisible());
-    QCOMPARE(form_->ProgressBar1->value(), 0);
+    QVERIFY(!form_->progress_bar()->isVisible());
+    QCOMPARE(form_->progress_bar()->value(), 0);
     QCOMPARE(OverrideShape(), Qt::BitmapCursor);
     QVERIFY(form_->isVisible());
   }
 
  private slots:
   void init() {
-    form_ = std::make_unique<TForm1>();
+    form_ = std::make_unique<MainWindow>();
     form_->show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
   }
@@ -200,11 +200,11 @@ class TransferTest : public QObject {
     ModalScript script;
     script.ThenSave(path);
     {
-      ProgressWatch watch(*form_->ProgressBar1, seen);
-      QTest::mouseClick(form_->Button1, Qt::LeftButton);
+      ProgressWatch watch(*form_->progress_bar(), seen);
+      QTest::mouseClick(form_->transfer_button(), Qt::LeftButton);
     }
     QVERIFY2(script.Done(), qPrintable(script.Report()));
-    QCOMPARE(form_->SaveDialog1.FileName, path);
+    QCOMPARE(form_->save_dialog().file_name, path);
 
     // While it ran: the bar counted every sample of every channel, drew
     // itself without an event loop, under the hourglass.
@@ -245,7 +245,7 @@ class TransferTest : public QObject {
     const QString path = QString::fromStdString(folder.File("modele.txt"));
     ModalScript script;
     script.ThenSave(path).ThenBox();
-    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    QTest::mouseClick(form_->transfer_button(), Qt::LeftButton);
     QVERIFY2(script.Done(), qPrintable(script.Report()));
     const acq::test::SeenBox& notice = script.boxes.at(0);
     QCOMPARE(notice.caption, QStringLiteral("Nicolet 3091"));
@@ -269,8 +269,8 @@ class TransferTest : public QObject {
       ModalScript script;
       script.ThenSave(first).ThenBox();
       {
-        ProgressWatch watch(*form_->ProgressBar1, seen);
-        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        ProgressWatch watch(*form_->progress_bar(), seen);
+        QTest::mouseClick(form_->transfer_button(), Qt::LeftButton);
       }
       QVERIFY2(script.Done(), qPrintable(script.Report()));
       const acq::test::SeenBox& box = script.boxes.at(0);
@@ -288,7 +288,7 @@ class TransferTest : public QObject {
     SimScenario sim;
     ModalScript script;
     script.ThenSave(second);
-    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    QTest::mouseClick(form_->transfer_button(), Qt::LeftButton);
     QVERIFY2(script.Done(), qPrintable(script.Report()));
     QCOMPARE(script.dialogs.at(0).offered, first);
     ExpectIdle();
@@ -302,7 +302,7 @@ class TransferTest : public QObject {
     const QString path = QString::fromStdString(folder.File("absent/acquisition.txt"));
     ModalScript script;
     script.ThenSave(path).ThenBox();
-    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    QTest::mouseClick(form_->transfer_button(), Qt::LeftButton);
     QVERIFY2(script.Done(), qPrintable(script.Report()));
     QCOMPARE(script.boxes.at(0).caption, QStringLiteral("Nicolet 3091"));
     QCOMPARE(script.boxes.at(0).icon, QMessageBox::Critical);
@@ -317,8 +317,8 @@ class TransferTest : public QObject {
     SimScenario sim;
     ModalScript script;
     script.ThenCancel();
-    form_->Button1->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(form_->Button1, Qt::Key_Return);
+    form_->transfer_button()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(form_->transfer_button(), Qt::Key_Return);
     QVERIFY2(script.Done(), qPrintable(script.Report()));
     QVERIFY(acq::GpibLibrary == nullptr);
     QVERIFY(sim.Calls().empty());

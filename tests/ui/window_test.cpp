@@ -31,7 +31,7 @@
 #include "modal_script.hpp"
 #include "ui_test_main.hpp"
 
-using acq::TForm1;
+using acq::MainWindow;
 using acq::test::CloseBy;
 using acq::test::ModalScript;
 using acq::test::OverrideShape;
@@ -56,7 +56,7 @@ class WindowTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<MainWindow> form_;
   int closed_ = 0;
 
   QWidget* Control(const QString& name) const { return form_->findChild<QWidget*>(name); }
@@ -107,8 +107,8 @@ class WindowTest : public QObject {
  private slots:
   void init() {
     closed_ = 0;
-    form_ = std::make_unique<TForm1>();
-    connect(form_.get(), &TForm1::formClosed, this, [this] { ++closed_; });
+    form_ = std::make_unique<MainWindow>();
+    connect(form_.get(), &MainWindow::closed, this, [this] { ++closed_; });
     form_->show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
   }
@@ -125,7 +125,7 @@ class WindowTest : public QObject {
 
   void window_settings() {
     QCOMPARE(form_->objectName(), QStringLiteral("Form1"));
-    QVERIFY(QByteArray(form_->metaObject()->className()).endsWith("TForm1"));
+    QVERIFY(QByteArray(form_->metaObject()->className()).endsWith("MainWindow"));
     QCOMPARE(form_->windowTitle(), QStringLiteral("Acquisition du Nicolet 3091"));
     QCOMPARE(form_->size(), QSize(367, 203));
 
@@ -147,8 +147,8 @@ class WindowTest : public QObject {
              qPrintable(font.family()));
     QCOMPARE(font.pixelSize(), 12);
     QVERIFY(font.bold());
-    QCOMPARE(form_->Button1->font(), form_->font());
-    QCOMPARE(form_->Special->font(), form_->font());
+    QCOMPARE(form_->transfer_button()->font(), form_->font());
+    QCOMPARE(form_->separator_edit()->font(), form_->font());
     QCOMPARE(form_->palette().color(QPalette::WindowText), QColor(Qt::black));
 
     // Centred on the whole screen, frame included, at its first showing.
@@ -172,7 +172,7 @@ class WindowTest : public QObject {
     QCOMPARE(names, (QStringList{"Button1", "Button2", "Button3", "ProgressBar1", "CheckBox1",
                                  "CheckBox2", "Separat", "Special"}));
     QStringList items;
-    for (QObject* child : form_->Separat->children()) {
+    for (QObject* child : form_->separator_group()->children()) {
       if (child->isWidgetType()) {
         items << child->objectName();
       }
@@ -231,32 +231,32 @@ class WindowTest : public QObject {
 
   void edit_box_over_the_group() {
     // Beside "&Autre", its bottom edge level with the bottom of that row.
-    QWidget* item = form_->Item(4);
+    QWidget* item = form_->separator_item(4);
     const QRect row(item->mapTo(form_.get(), QPoint(0, 0)), item->size());
-    QCOMPARE(form_->Special->geometry().bottom(), row.bottom());
+    QCOMPARE(form_->separator_edit()->geometry().bottom(), row.bottom());
     QCOMPARE(row.bottom() + 1, 111);
-    QVERIFY(form_->Special->geometry().intersects(form_->Separat->geometry()));
+    QVERIFY(form_->separator_edit()->geometry().intersects(form_->separator_group()->geometry()));
     // Drawn over the group: the topmost control at a point of the edit box.
-    QCOMPARE(form_->childAt(form_->Special->geometry().center()), form_->Special);
+    QCOMPARE(form_->childAt(form_->separator_edit()->geometry().center()), form_->separator_edit());
   }
 
   void initial_state() {
-    QCOMPARE(form_->ItemIndex(), 0);
-    QVERIFY(form_->Item(0)->isChecked());
-    QVERIFY(!form_->Special->isEnabled());
-    QVERIFY(form_->Special->text().isEmpty());
-    QVERIFY(!form_->CheckBox1->isChecked());
-    QVERIFY(!form_->CheckBox2->isChecked());
-    QVERIFY(!form_->ProgressBar1->isVisible());
-    QCOMPARE(form_->ProgressBar1->minimum(), 0);
-    QCOMPARE(form_->ProgressBar1->maximum(), 4000);
-    QCOMPARE(form_->ProgressBar1->value(), 0);
-    QCOMPARE(form_->focusWidget(), form_->Button1);
-    QCOMPARE(QApplication::focusWidget(), form_->Button1);
-    QVERIFY(form_->Button1->isDefault());
-    QVERIFY(!form_->Button2->isDefault());
-    QVERIFY(!form_->Button3->isDefault());
-    QVERIFY(form_->SaveDialog1.FileName.isEmpty());
+    QCOMPARE(form_->SelectedItem(), 0);
+    QVERIFY(form_->separator_item(0)->isChecked());
+    QVERIFY(!form_->separator_edit()->isEnabled());
+    QVERIFY(form_->separator_edit()->text().isEmpty());
+    QVERIFY(!form_->raw_data_box()->isChecked());
+    QVERIFY(!form_->two_channels_box()->isChecked());
+    QVERIFY(!form_->progress_bar()->isVisible());
+    QCOMPARE(form_->progress_bar()->minimum(), 0);
+    QCOMPARE(form_->progress_bar()->maximum(), 4000);
+    QCOMPARE(form_->progress_bar()->value(), 0);
+    QCOMPARE(form_->focusWidget(), form_->transfer_button());
+    QCOMPARE(QApplication::focusWidget(), form_->transfer_button());
+    QVERIFY(form_->transfer_button()->isDefault());
+    QVERIFY(!form_->quit_button()->isDefault());
+    QVERIFY(!form_->about_button()->isDefault());
+    QVERIFY(form_->save_dialog().file_name.isEmpty());
     QCOMPARE(OverrideShape(), Qt::BitmapCursor);
     QVERIFY(acq::GpibLibrary == nullptr);
   }
@@ -264,43 +264,43 @@ class WindowTest : public QObject {
   // ---------------------------------------------------- the separator group
 
   void separator_items_and_edit_box() {
-    QTest::mouseClick(form_->Item(4), Qt::LeftButton);
-    QCOMPARE(form_->ItemIndex(), 4);
-    QVERIFY(form_->Special->isEnabled());
+    QTest::mouseClick(form_->separator_item(4), Qt::LeftButton);
+    QCOMPARE(form_->SelectedItem(), 4);
+    QVERIFY(form_->separator_edit()->isEnabled());
 
-    form_->Special->setFocus(Qt::MouseFocusReason);
-    QTest::keyClicks(form_->Special, "; x");
-    QCOMPARE(form_->Special->text(), QStringLiteral("; x"));
+    form_->separator_edit()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(form_->separator_edit(), "; x");
+    QCOMPARE(form_->separator_edit()->text(), QStringLiteral("; x"));
 
     // Any other item disables the box and keeps its text.
-    QTest::mouseClick(form_->Item(1), Qt::LeftButton);
-    QCOMPARE(form_->ItemIndex(), 1);
-    QVERIFY(!form_->Item(4)->isChecked());
-    QVERIFY(!form_->Special->isEnabled());
-    QCOMPARE(form_->Special->text(), QStringLiteral("; x"));
+    QTest::mouseClick(form_->separator_item(1), Qt::LeftButton);
+    QCOMPARE(form_->SelectedItem(), 1);
+    QVERIFY(!form_->separator_item(4)->isChecked());
+    QVERIFY(!form_->separator_edit()->isEnabled());
+    QCOMPARE(form_->separator_edit()->text(), QStringLiteral("; x"));
 
-    QTest::mouseClick(form_->Item(4), Qt::LeftButton);
-    QVERIFY(form_->Special->isEnabled());
-    QCOMPARE(form_->Special->text(), QStringLiteral("; x"));
+    QTest::mouseClick(form_->separator_item(4), Qt::LeftButton);
+    QVERIFY(form_->separator_edit()->isEnabled());
+    QCOMPARE(form_->separator_edit()->text(), QStringLiteral("; x"));
   }
 
   void same_item_raises_no_click() {
-    // SeparatClick would set the edit box's state from the item; give the box
-    // a state that disagrees with the item, so that a stray run shows.
-    form_->Special->setEnabled(true);
-    QTest::mouseClick(form_->Item(0), Qt::LeftButton);  // already selected
-    QVERIFY(form_->Special->isEnabled());
-    form_->Item(0)->setFocus(Qt::TabFocusReason);
+    // OnSeparatorChanged would set the edit box's state from the item; give
+    // the box a state that disagrees with the item, so that a stray run shows.
+    form_->separator_edit()->setEnabled(true);
+    QTest::mouseClick(form_->separator_item(0), Qt::LeftButton);  // already selected
+    QVERIFY(form_->separator_edit()->isEnabled());
+    form_->separator_item(0)->setFocus(Qt::TabFocusReason);
     Press(Qt::Key_Space);
-    QVERIFY(form_->Special->isEnabled());
+    QVERIFY(form_->separator_edit()->isEnabled());
     Press(Qt::Key_E, Qt::AltModifier);
-    QCOMPARE(form_->focusWidget(), form_->Item(0));
-    QVERIFY(form_->Special->isEnabled());
+    QCOMPARE(form_->focusWidget(), form_->separator_item(0));
+    QVERIFY(form_->separator_edit()->isEnabled());
 
     // A real change runs it.
     Press(Qt::Key_Down);
-    QCOMPARE(form_->ItemIndex(), 1);
-    QVERIFY(!form_->Special->isEnabled());
+    QCOMPARE(form_->SelectedItem(), 1);
+    QVERIFY(!form_->separator_edit()->isEnabled());
   }
 
   // ------------------------------------------------------------ the keyboard
@@ -324,9 +324,9 @@ class WindowTest : public QObject {
     QFETCH(int, item);
     QFETCH(QStringList, forward);
 
-    form_->Item(item)->setChecked(true);
-    form_->Special->setText(QStringLiteral("abc"));
-    const bool special_enabled = form_->Special->isEnabled();
+    form_->separator_item(item)->setChecked(true);
+    form_->separator_edit()->setText(QStringLiteral("abc"));
+    const bool special_enabled = form_->separator_edit()->isEnabled();
 
     Focus(QStringLiteral("Button1"));
     for (const QString& name : forward) {
@@ -334,7 +334,7 @@ class WindowTest : public QObject {
       QCOMPARE(FocusName(), name);
       if (name == QLatin1String("Special")) {
         // Reached from the keyboard: its whole text is selected.
-        QCOMPARE(form_->Special->selectedText(), QStringLiteral("abc"));
+        QCOMPARE(form_->separator_edit()->selectedText(), QStringLiteral("abc"));
       }
     }
     QStringList backward = forward;
@@ -345,16 +345,16 @@ class WindowTest : public QObject {
       Press(Qt::Key_Tab, Qt::ShiftModifier);
       QCOMPARE(FocusName(), name);
     }
-    QCOMPARE(form_->ItemIndex(), item);
-    QCOMPARE(form_->Special->isEnabled(), special_enabled);
+    QCOMPARE(form_->SelectedItem(), item);
+    QCOMPARE(form_->separator_edit()->isEnabled(), special_enabled);
   }
 
   void tab_with_ctrl_or_alt_stays() {
     Focus(QStringLiteral("Button1"));
     Press(Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(QApplication::focusWidget(), form_->Button1);
+    QCOMPARE(QApplication::focusWidget(), form_->transfer_button());
     Press(Qt::Key_Tab, Qt::AltModifier);
-    QCOMPARE(QApplication::focusWidget(), form_->Button1);
+    QCOMPARE(QApplication::focusWidget(), form_->transfer_button());
   }
 
   void enter_key_data() {
@@ -376,10 +376,11 @@ class WindowTest : public QObject {
     QFETCH(QString, default_button);
     QFETCH(Effect, effect);
 
-    form_->Item(4)->setChecked(true);  // the edit box can take the focus
+    form_->separator_item(4)->setChecked(true);  // the edit box can take the focus
     Focus(focus);
     // The button that Enter would click is the one drawn as the default.
-    for (QPushButton* button : {form_->Button1, form_->Button2, form_->Button3}) {
+    for (QPushButton* button :
+         {form_->transfer_button(), form_->quit_button(), form_->about_button()}) {
       QCOMPARE(button->isDefault(), button->objectName() == default_button);
     }
     QWidget* focused = QApplication::focusWidget();
@@ -409,13 +410,13 @@ class WindowTest : public QObject {
 
   void escape_does_nothing() {
     QFETCH(QString, focus);
-    form_->Item(4)->setChecked(true);
-    form_->Special->setText(QStringLiteral("xy"));
+    form_->separator_item(4)->setChecked(true);
+    form_->separator_edit()->setText(QStringLiteral("xy"));
     Focus(focus);
     ExpectEffect(Effect::kNothing, [this] { Press(Qt::Key_Escape); });
     QCOMPARE(FocusName(), focus);
-    QCOMPARE(form_->Special->text(), QStringLiteral("xy"));
-    QCOMPARE(form_->ItemIndex(), 4);
+    QCOMPARE(form_->separator_edit()->text(), QStringLiteral("xy"));
+    QCOMPARE(form_->SelectedItem(), 4);
   }
 
   void accelerators_data() {
@@ -482,8 +483,8 @@ class WindowTest : public QObject {
     QFETCH(QString, checked);
     QFETCH(QString, typed);
 
-    QTest::mouseClick(form_->Item(4), Qt::LeftButton);
-    QVERIFY(form_->Special->isEnabled());
+    QTest::mouseClick(form_->separator_item(4), Qt::LeftButton);
+    QVERIFY(form_->separator_edit()->isEnabled());
     Focus(focus);
     ExpectEffect(effect, [&] {
       Press(static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
@@ -492,27 +493,27 @@ class WindowTest : public QObject {
       return;
     }
     QCOMPARE(FocusName(), focus_after);
-    QCOMPARE(form_->ItemIndex(), item_after);
-    // The selection of another item went through SeparatClick.
-    QCOMPARE(form_->Special->isEnabled(), item_after == 4);
-    QCOMPARE(form_->CheckBox1->isChecked(), checked == QLatin1String("CheckBox1"));
-    QCOMPARE(form_->CheckBox2->isChecked(), checked == QLatin1String("CheckBox2"));
-    QCOMPARE(form_->Special->text(), typed);
+    QCOMPARE(form_->SelectedItem(), item_after);
+    // The selection of another item went through OnSeparatorChanged.
+    QCOMPARE(form_->separator_edit()->isEnabled(), item_after == 4);
+    QCOMPARE(form_->raw_data_box()->isChecked(), checked == QLatin1String("CheckBox1"));
+    QCOMPARE(form_->two_channels_box()->isChecked(), checked == QLatin1String("CheckBox2"));
+    QCOMPARE(form_->separator_edit()->text(), typed);
   }
 
   void accelerator_toggles_back() {
     Focus(QStringLiteral("Button1"));
     Press(Qt::Key_D);
-    QVERIFY(form_->CheckBox2->isChecked());
+    QVERIFY(form_->two_channels_box()->isChecked());
     Press(Qt::Key_D, Qt::AltModifier);
-    QVERIFY(!form_->CheckBox2->isChecked());
-    QCOMPARE(QApplication::focusWidget(), form_->CheckBox2);
+    QVERIFY(!form_->two_channels_box()->isChecked());
+    QCOMPARE(QApplication::focusWidget(), form_->two_channels_box());
   }
 
   void space_on_controls() {
     Focus(QStringLiteral("CheckBox1"));
     Press(Qt::Key_Space);
-    QVERIFY(form_->CheckBox1->isChecked());
+    QVERIFY(form_->raw_data_box()->isChecked());
     Focus(QStringLiteral("Button3"));
     ExpectEffect(Effect::kAbout, [this] { Press(Qt::Key_Space); });
   }
@@ -520,7 +521,7 @@ class WindowTest : public QObject {
   void about_text() {
     ModalScript script;
     script.ThenBox();
-    QTest::mouseClick(form_->Button3, Qt::LeftButton);
+    QTest::mouseClick(form_->about_button(), Qt::LeftButton);
     QVERIFY2(script.Done(), qPrintable(script.Report()));
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     const acq::test::SeenBox& box = script.boxes.at(0);
@@ -530,8 +531,8 @@ class WindowTest : public QObject {
     QCOMPARE(box.text, QStringLiteral("Programme de transfert depuis \nle Nicolet NIC 3091\n"
                                       "sous Win32 par GPIB"));
     QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
-    QCOMPARE(std::string(acq::kAboutText).size(), std::size_t{70});
-    QCOMPARE(QApplication::focusWidget(), form_->Button3);
+    QCOMPARE(std::string(acq::form::kAboutText).size(), std::size_t{70});
+    QCOMPARE(QApplication::focusWidget(), form_->about_button());
   }
 
   void arrow_keys_data() {
@@ -563,44 +564,43 @@ class WindowTest : public QObject {
     QFETCH(int, item_after);
 
     const int start = focus.startsWith(QLatin1String("Separat")) ? focus.right(1).toInt() : 1;
-    form_->Item(start)->setChecked(true);
+    form_->separator_item(start)->setChecked(true);
     Focus(focus);
     ExpectEffect(Effect::kNothing, [&] { Press(static_cast<Qt::Key>(key)); });
     QCOMPARE(FocusName(), focus_after);
     const int expected_item = item_after >= 0 ? item_after : start;
-    QCOMPARE(form_->ItemIndex(), expected_item);
-    QCOMPARE(form_->Special->isEnabled(), expected_item == 4);
+    QCOMPARE(form_->SelectedItem(), expected_item);
+    QCOMPARE(form_->separator_edit()->isEnabled(), expected_item == 4);
   }
 
   void arrows_in_the_edit_box_move_the_caret() {
-    form_->Item(4)->setChecked(true);
-    form_->Special->setText(QStringLiteral("abc"));
-    form_->Special->setFocus(Qt::MouseFocusReason);
-    form_->Special->setCursorPosition(3);
+    form_->separator_item(4)->setChecked(true);
+    form_->separator_edit()->setText(QStringLiteral("abc"));
+    form_->separator_edit()->setFocus(Qt::MouseFocusReason);
+    form_->separator_edit()->setCursorPosition(3);
     Press(Qt::Key_Left);
-    QCOMPARE(QApplication::focusWidget(), form_->Special);
-    QCOMPARE(form_->Special->cursorPosition(), 2);
-    QCOMPARE(form_->ItemIndex(), 4);
+    QCOMPARE(QApplication::focusWidget(), form_->separator_edit());
+    QCOMPARE(form_->separator_edit()->cursorPosition(), 2);
+    QCOMPARE(form_->SelectedItem(), 4);
   }
 
   // ------------------------------------------------------- hint and resize
 
   void hint_on_transfer_only() {
-    QCOMPARE(form_->Button1->toolTip(), QStringLiteral("Début du transfert"));
-    QCOMPARE(form_->Button1->toolTipDuration(), 2500);
+    QCOMPARE(form_->transfer_button()->toolTip(), QStringLiteral("Début du transfert"));
+    QCOMPARE(form_->transfer_button()->toolTipDuration(), 2500);
     for (QWidget* widget : form_->findChildren<QWidget*>()) {
-      if (widget != form_->Button1) {
+      if (widget != form_->transfer_button()) {
         QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
       }
     }
     QVERIFY(form_->toolTip().isEmpty());
-    QCOMPARE(form_->Button1->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr,
-                                                form_->Button1),
-             500);
+    QPushButton* button = form_->transfer_button();
+    QCOMPARE(button->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, button), 500);
   }
 
   void hint_shows_just_below_the_button() {
-    QPushButton* button = form_->Button1;
+    QPushButton* button = form_->transfer_button();
     const QPoint inside(20, 5);
     QHelpEvent help(QEvent::ToolTip, inside, button->mapToGlobal(inside));
     QApplication::sendEvent(button, &help);
@@ -619,13 +619,14 @@ class WindowTest : public QObject {
   void resize_places_the_buttons() {
     // No size report came while the window was built and shown here: the
     // stored top edge holds.
-    for (QPushButton* button : {form_->Button1, form_->Button2, form_->Button3}) {
+    for (QPushButton* button :
+         {form_->transfer_button(), form_->quit_button(), form_->about_button()}) {
       QCOMPARE(button->y(), 158);
     }
     // A size that the window's own code sets is no report of the system.
     QResizeEvent own(form_->size(), form_->size());
     QApplication::sendEvent(form_.get(), &own);
-    QCOMPARE(form_->Button1->y(), 158);
+    QCOMPARE(form_->transfer_button()->y(), 158);
 
     // The system reports the window's size.
     QResizeEvent report(form_->size(), form_->size());
@@ -636,9 +637,9 @@ class WindowTest : public QObject {
     const QRect expected[] = {{104, outer_height - 74, 89, 32},
                               {200, outer_height - 74, 89, 32},
                               {8, outer_height - 74, 89, 32}};
-    QCOMPARE(form_->Button1->geometry(), expected[0]);
-    QCOMPARE(form_->Button2->geometry(), expected[1]);
-    QCOMPARE(form_->Button3->geometry(), expected[2]);
+    QCOMPARE(form_->transfer_button()->geometry(), expected[0]);
+    QCOMPARE(form_->quit_button()->geometry(), expected[1]);
+    QCOMPARE(form_->about_button()->geometry(), expected[2]);
   }
 
   // ---------------------------------------------------------------- closing
@@ -671,7 +672,7 @@ class WindowTest : public QObject {
     }
     ModalScript script;
     if (way == QLatin1String("Quitter clicked")) {
-      QTest::mouseClick(form_->Button2, Qt::LeftButton);
+      QTest::mouseClick(form_->quit_button(), Qt::LeftButton);
     } else if (way == QLatin1String("Enter on Quitter")) {
       Focus(QStringLiteral("Button2"));
       Press(Qt::Key_Return);
@@ -689,7 +690,7 @@ class WindowTest : public QObject {
     QVERIFY2(script.Done(), qPrintable(script.Report()));
     QCOMPARE(closed_, 1);
     QVERIFY(!form_->isVisible());
-    // FormClose released the driver library that the transfer had loaded.
+    // OnClosed released the driver library that the transfer had loaded.
     QVERIFY(!LibraryMapped());
   }
 
@@ -698,7 +699,7 @@ class WindowTest : public QObject {
   void save_dialog_settings() {
     ModalScript script;
     script.ThenCancel();
-    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    QTest::mouseClick(form_->transfer_button(), Qt::LeftButton);
     QVERIFY2(script.Done(), qPrintable(script.Report()));
     const acq::test::SeenDialog& dialog = script.dialogs.at(0);
     QCOMPARE(dialog.name_filters, QStringList{QStringLiteral("fichier texte (*.txt)")});
@@ -716,10 +717,10 @@ class WindowTest : public QObject {
     QVERIFY(QFileInfo(dialog.offered).isDir() || dialog.offered.isEmpty());
 
     // Cancelling started nothing: no name kept, the driver not bound.
-    QVERIFY(form_->SaveDialog1.FileName.isEmpty());
+    QVERIFY(form_->save_dialog().file_name.isEmpty());
     QVERIFY(acq::GpibLibrary == nullptr);
     QCOMPARE(OverrideShape(), Qt::BitmapCursor);
-    QVERIFY(!form_->ProgressBar1->isVisible());
+    QVERIFY(!form_->progress_bar()->isVisible());
   }
 
   void save_dialog_answers() {
@@ -748,7 +749,7 @@ class WindowTest : public QObject {
     }
     const QString typed = folder.filePath(QStringLiteral("mesure.txt"));
     QCOMPARE(QString::fromLocal8Bit(path.c_str()), typed);
-    QCOMPARE(form_->SaveDialog1.FileName, typed);
+    QCOMPARE(form_->save_dialog().file_name, typed);
     // The current folder follows the folder of the file chosen.
     QCOMPARE(QDir::currentPath(), QDir(folder.path()).canonicalPath());
     QVERIFY(!QFile::exists(typed));  // the dialog creates nothing
@@ -777,8 +778,8 @@ class WindowTest : public QObject {
       QCOMPARE(script.dialogs.at(0).offered, existing);
     }
     QVERIFY(path.empty());
-    QCOMPARE(form_->SaveDialog1.FileName, existing);
-    QCOMPARE(form_->SaveDialog1.FilterIndex, 1);
+    QCOMPARE(form_->save_dialog().file_name, existing);
+    QCOMPARE(form_->save_dialog().filter_index, 1);
   }
 
   // ------------------------------------------ services for the transfer
@@ -787,16 +788,16 @@ class WindowTest : public QObject {
     QCOMPARE(form_->SeparatorItem(), 0);
     QVERIFY(!form_->RawFlag());
     QVERIFY(!form_->TwoChannelFlag());
-    QTest::mouseClick(form_->Item(4), Qt::LeftButton);
-    QTest::mouseClick(form_->CheckBox1, Qt::LeftButton);
-    QTest::mouseClick(form_->CheckBox2, Qt::LeftButton);
+    QTest::mouseClick(form_->separator_item(4), Qt::LeftButton);
+    QTest::mouseClick(form_->raw_data_box(), Qt::LeftButton);
+    QTest::mouseClick(form_->two_channels_box(), Qt::LeftButton);
     // Typed text as an input method hands it over, then read in the
     // locale's 8-bit encoding, byte for byte.
     QInputMethodEvent typing;
     typing.setCommitString(QStringLiteral("µ€;"));
-    form_->Special->setFocus(Qt::MouseFocusReason);
-    QApplication::sendEvent(form_->Special, &typing);
-    QCOMPARE(form_->Special->text(), QStringLiteral("µ€;"));
+    form_->separator_edit()->setFocus(Qt::MouseFocusReason);
+    QApplication::sendEvent(form_->separator_edit(), &typing);
+    QCOMPARE(form_->separator_edit()->text(), QStringLiteral("µ€;"));
     QCOMPARE(form_->SeparatorItem(), 4);
     QCOMPARE(form_->SpecialText(), std::string("\xC2\xB5\xE2\x82\xAC;"));
     QVERIFY(form_->RawFlag());
@@ -824,18 +825,18 @@ class WindowTest : public QObject {
     // the call that makes it.
     int paints = 0;
     auto counter = std::make_unique<PaintCounter>(&paints);
-    form_->ProgressBar1->installEventFilter(counter.get());
+    form_->progress_bar()->installEventFilter(counter.get());
 
     form_->SetProgressVisible(true);
-    QVERIFY(form_->ProgressBar1->isVisible());
+    QVERIFY(form_->progress_bar()->isVisible());
     QVERIFY(paints > 0);
     form_->SetProgressMax(8000);
-    QCOMPARE(form_->ProgressBar1->maximum(), 8000);
+    QCOMPARE(form_->progress_bar()->maximum(), 8000);
     paints = 0;
     for (int n = 1; n <= 8000; ++n) {
       form_->SetProgressPosition(n);
     }
-    QCOMPARE(form_->ProgressBar1->value(), 8000);
+    QCOMPARE(form_->progress_bar()->value(), 8000);
     QVERIFY2(paints >= 100, qPrintable(QString::number(paints)));
 
     int form_paints = 0;
@@ -843,7 +844,7 @@ class WindowTest : public QObject {
     form_->installEventFilter(&form_counter);
     form_->SetProgressPosition(0);
     form_->SetProgressVisible(false);
-    QVERIFY(!form_->ProgressBar1->isVisible());
+    QVERIFY(!form_->progress_bar()->isVisible());
     QVERIFY(form_paints > 0);  // the place it leaves is drawn again
 
     form_paints = 0;

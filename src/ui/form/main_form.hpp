@@ -14,6 +14,10 @@
 
 namespace acq::form {
 
+// The window's and its save dialog's identifiers (Qt object names, tests'
+// lookups), and the window's title.
+inline constexpr const char* kWindowName = "Form1";
+inline constexpr const char* kSaveDialogName = "SaveDialog1";
 inline constexpr const char* kWindowCaption = "Acquisition du Nicolet 3091";
 inline constexpr int kClientWidth = 367;
 inline constexpr int kClientHeight = 203;

@@ -1,7 +1,6 @@
 #include "application.hpp"
 
 #include <QApplication>
-#include <QByteArray>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QProxyStyle>
@@ -13,22 +12,18 @@
 #include "main_window.hpp"
 #include "output/decimal_separator.hpp"
 #include "qt_shell.hpp"
-
-#ifdef Q_OS_WIN
-#include <QAbstractNativeEventFilter>
-#include <windows.h>
-#endif
+#include "ui/form/main_form.hpp"
 
 namespace acq {
 namespace {
 
-// The platform's look, with the hint appearing after half a second.
+// The platform's look, with the hint appearing after the form's delay.
 class ApplicationStyle final : public QProxyStyle {
  public:
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                 QStyleHintReturn* data) const override {
     if (hint == QStyle::SH_ToolTip_WakeUpDelay) {
-      return 500;
+      return form::kHintDelayMs;
     }
     if (hint == QStyle::SH_MessageBox_CenterButtons) {
       return 1;  // the boxes' one "OK" sits centred below the text
@@ -47,23 +42,6 @@ class ApplicationStyle final : public QProxyStyle {
     return QProxyStyle::pixelMetric(metric, option, widget);
   }
 };
-
-#ifdef Q_OS_WIN
-// The system announces a change of its settings (the decimal separator among
-// them) to every top-level window.
-class SettingChangeFilter final : public QAbstractNativeEventFilter {
- public:
-  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-    if (type == "windows_generic_MSG") {
-      const MSG* msg = static_cast<const MSG*>(message);
-      if (msg->message == WM_SETTINGCHANGE || msg->message == WM_WININICHANGE) {
-        ReadDecimalSeparator();
-      }
-    }
-    return false;
-  }
-};
-#endif
 
 }  // namespace
 
@@ -100,7 +78,7 @@ void SetUpApplication(QApplication& app) {
   }
 }
 
-int RunApplication(int& argc, char** argv, const std::function<void(TForm1&)>& started) {
+int RunApplication(int& argc, char** argv, const std::function<void(MainWindow&)>& started) {
   PrepareApplication();
   // The program takes no command line: Qt's own options (-style,
   // -qwindowtitle, -reverse...) must not change the window either.
@@ -111,23 +89,19 @@ int RunApplication(int& argc, char** argv, const std::function<void(TForm1&)>& s
 
   QtShell shell;
   Shell* previous_shell = SetShell(&shell);
-#ifdef Q_OS_WIN
-  SettingChangeFilter setting_changes;
-  app.installNativeEventFilter(&setting_changes);
-#endif
   // After the application object: Qt has set the process's locale by now.
   ReadDecimalSeparator();
 
-  auto form = std::make_unique<TForm1>();
-  shell.SetMainWindow(form.get());
-  form->show();
+  auto window = std::make_unique<MainWindow>();
+  shell.SetMainWindow(window.get());
+  window->show();
   if (started) {
-    started(*form);
+    started(*window);
   }
   QApplication::exec();
 
   // The stop: the windows go without their close event, and the exit code is 0.
-  form.reset();
+  window.reset();
   SetShell(previous_shell);
   return 0;
 }

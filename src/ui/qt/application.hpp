@@ -8,7 +8,7 @@ class QIcon;
 
 namespace acq {
 
-class TForm1;
+class MainWindow;
 
 // Settings that have to be made before the application object exists:
 // nothing is scaled for the screen's resolution.
@@ -21,8 +21,9 @@ void SetUpApplication(QApplication& app);
 QIcon ApplicationIcon();
 
 // The whole run: the application with its title, the message boxes, the
-// decimal separator, Form1 and the event loop. `started`, when given, is
-// called once Form1 is shown, before the loop runs. Returns the exit code, 0.
-int RunApplication(int& argc, char** argv, const std::function<void(TForm1&)>& started = {});
+// decimal separator, the main window and the event loop. `started`, when
+// given, is called once the main window is shown, before the loop runs.
+// Returns the exit code, 0.
+int RunApplication(int& argc, char** argv, const std::function<void(MainWindow&)>& started = {});
 
 }  // namespace acq

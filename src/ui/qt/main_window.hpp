@@ -1,19 +1,24 @@
 #pragma once
-// The main window, Form1: the separator and the two options, the transfer
-// with its progress bar, the about text and the way out.
+// The main window in Qt: the separator and the two options, the transfer
+// with its progress bar, the about text and the way out. What the window is
+// (its controls, texts, geometry and keyboard rules) comes from ui/form; this
+// class builds it with Qt's widgets and runs its handlers.
 
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "acquisition/transfer_command.hpp"
 #include "placement.hpp"
 #include "save_dialog.hpp"
+#include "ui/form/main_form.hpp"
+#include "ui/form/screen_position.hpp"
 
+class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
-class QKeyEvent;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -21,39 +26,41 @@ class QRadioButton;
 
 namespace acq {
 
-// The about text: three lines joined by a carriage return alone.
-inline constexpr const char* kAboutText =
-    "Programme de transfert depuis \rle Nicolet NIC 3091\rsous Win32 par GPIB";
+class WindowKeyboard;
 
-class TForm1 final : public QWidget, public TransferWindow {
+class MainWindow final : public QWidget, public TransferWindow {
   Q_OBJECT
 
  public:
-  explicit TForm1(QWidget* parent = nullptr);
-  ~TForm1() override;
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
 
-  // The controls, in creation order (which is also the tab order).
-  QPushButton* Button1;       // "&Transfert"
-  QPushButton* Button2;       // "&Quitter"
-  QPushButton* Button3;       // "&A propos"
-  QProgressBar* ProgressBar1;
-  SaveDialog SaveDialog1;
-  QCheckBox* CheckBox1;       // "Données &brutes"
-  QCheckBox* CheckBox2;       // "&Deux voies"
-  QGroupBox* Separat;         // "Séparateur"
-  QLineEdit* Special;
+  QPushButton* transfer_button() const { return transfer_button_; }
+  QPushButton* quit_button() const { return quit_button_; }
+  QPushButton* about_button() const { return about_button_; }
+  QProgressBar* progress_bar() const { return progress_bar_; }
+  SaveDialog& save_dialog() { return save_dialog_; }
+  QCheckBox* raw_data_box() const { return raw_data_box_; }
+  QCheckBox* two_channels_box() const { return two_channels_box_; }
+  QGroupBox* separator_group() const { return separator_group_; }
+  QRadioButton* separator_item(int index) const;
+  QLineEdit* separator_edit() const { return separator_edit_; }
 
-  // The group's items, 0 to 4, and the index of the selected one.
-  QRadioButton* Item(int index) const { return items_[static_cast<std::size_t>(index)]; }
-  int ItemIndex() const;
+  // The index of the selected separator item, 0 to 4; -1 for none.
+  int SelectedItem() const;
+
+  // The widget of one of the form's controls, and back (kNone for a widget
+  // that is none of them).
+  QWidget* Widget(form::Control control) const;
+  form::Control ControlOf(const QWidget* widget) const;
 
   // Event handlers. The window enters each of them through RunHandler.
-  void Button2Click();
-  void Button1Click();
-  void Button3Click();
-  void FormResize();
-  void FormClose();
-  void SeparatClick();
+  void OnQuitClicked();
+  void OnTransferClicked();
+  void OnAboutClicked();
+  void OnResized();
+  void OnClosed();
+  void OnSeparatorChanged();
 
   // What the transfer command uses of the window.
   bool AskOutputFile(std::string& path) override;
@@ -67,12 +74,9 @@ class TForm1 final : public QWidget, public TransferWindow {
   void SetWaitCursor(bool wait) override;
   void RedrawNow() override;
 
-  // The push button that Enter would click with the focus where it is now.
-  QPushButton* EnterButton() const;
-
  signals:
-  // After FormClose has run.
-  void formClosed();
+  // After OnClosed has run.
+  void closed();
 
  protected:
   bool event(QEvent* event) override;
@@ -83,18 +87,23 @@ class TForm1 final : public QWidget, public TransferWindow {
   void changeEvent(QEvent* event) override;
 
  private:
-  // A key meant for this window: true when the window handles it itself.
-  // With `act` false, only tells whether it would.
-  bool HandleKey(const QKeyEvent& key, bool act);
-  bool HandleAccelerator(char letter, bool act);
-  void MoveFocus(bool forward);
-  void SelectItemFromKeyboard(int index);
-  void UpdateDefaultButton();
-  QWidget* FocusSlot(QWidget* focus) const;
+  void CreateControls();
 
-  std::array<QRadioButton*, 5> items_{};
+  std::array<QWidget*, form::kControlCount> controls_{};  // in the form's order
+  QPushButton* transfer_button_ = nullptr;
+  QPushButton* quit_button_ = nullptr;
+  QPushButton* about_button_ = nullptr;
+  QProgressBar* progress_bar_ = nullptr;
+  SaveDialog save_dialog_;
+  QCheckBox* raw_data_box_ = nullptr;
+  QCheckBox* two_channels_box_ = nullptr;
+  QGroupBox* separator_group_ = nullptr;
+  QButtonGroup* separator_items_ = nullptr;  // the five items, by index
+  QLineEdit* separator_edit_ = nullptr;
+
+  std::unique_ptr<WindowKeyboard> keyboard_;
   bool wait_cursor_ = false;
-  FirstShowPlacement placement_{2};  // centred at its first showing
+  FirstShowPlacement placement_{form::kCentredTopDivisor};  // centred at its first showing
 };
 
 }  // namespace acq

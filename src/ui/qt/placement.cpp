@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <algorithm>
+#include "ui/form/screen_position.hpp"
 
 namespace acq {
 namespace {
@@ -75,10 +75,10 @@ void PlaceOnScreen(QWidget& window, int top_divisor) {
   const QMargins frame = LikelyFrameMargins(window);
   const int width = window.width() + frame.left() + frame.right();
   const int height = window.height() + frame.top() + frame.bottom();
-  const int left = std::max(0, (area.width() - width) / 2);
-  const int top = std::max(0, (area.height() - height) / top_divisor);
+  const form::ScreenPosition position =
+      form::PositionOnScreen(area.width(), area.height(), width, height, top_divisor);
   // A top-level window's position is the position of its frame.
-  window.move(area.x() + left, area.y() + top);
+  window.move(area.x() + position.left, area.y() + position.top);
 }
 
 }  // namespace acq

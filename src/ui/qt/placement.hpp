@@ -7,9 +7,8 @@
 
 namespace acq {
 
-// Places the window's outer frame on its whole screen (not the work area):
-// Left = (screen width - frame width) div 2, Top = (screen height - frame
-// height) div `top_divisor`, a negative result giving 0. Before the window
+// Places the window's outer frame on its whole screen (not the work area),
+// as form::PositionOnScreen says with `top_divisor`. Before the window
 // manager has framed the window its frame is not known yet; the frame of
 // another window of the program stands in for it then.
 void PlaceOnScreen(QWidget& window, int top_divisor);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "placement.hpp"
+#include "ui/form/screen_position.hpp"
 
 namespace acq {
 namespace {
@@ -27,7 +28,7 @@ QString BoxText(const std::string& text) {
 }
 
 void QtShell::ShowBox(const QString& caption, QMessageBox::Icon icon, const QString& text) {
-  CentredBox box(2);
+  CentredBox box(form::kCentredTopDivisor);
   box.setObjectName(QStringLiteral("MessageBox"));
   box.setWindowTitle(caption);
   box.setIcon(icon);
@@ -73,7 +74,7 @@ void QtShell::Stop() {
   for (QWidget* window : QApplication::topLevelWidgets()) {
     window->hide();
   }
-  // Destroying a window does not raise its close event: FormClose stays out.
+  // Destroying a window does not raise its close event: OnClosed stays out.
   delete main_window_.data();
   std::fflush(nullptr);
   std::_Exit(0);

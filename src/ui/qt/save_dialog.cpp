@@ -7,7 +7,10 @@
 #include <QShowEvent>
 #include <QStringList>
 
+#include "form_text.hpp"
 #include "placement.hpp"
+#include "ui/form/main_form.hpp"
+#include "ui/form/screen_position.hpp"
 
 namespace acq {
 namespace {
@@ -17,18 +20,18 @@ using PlacedFileDialog = PlacedAtFirstShow<QFileDialog>;
 
 }  // namespace
 
-QStringList SaveDialog::NameFilters() const {
+QStringList SaveDialog::NameFilters() {
   QStringList filters;
-  const QStringList parts = Filter.split(QLatin1Char('|'));
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    filters << parts[i] + QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')');
+  for (const form::FilterEntry& entry : form::FilterEntries(form::kFilter)) {
+    filters << FormText(entry.label) + QStringLiteral(" (") + FormText(entry.pattern) +
+                   QLatin1Char(')');
   }
   return filters;
 }
 
 bool SaveDialog::Execute(QWidget* owner) {
-  PlacedFileDialog dialog(3, owner);
-  dialog.setObjectName(QStringLiteral("SaveDialog1"));
+  PlacedFileDialog dialog(form::kSaveDialogTopDivisor, owner);
+  dialog.setObjectName(FormText(form::kSaveDialogName));
   dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite |
                     QFileDialog::HideNameFilterDetails);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -36,14 +39,14 @@ bool SaveDialog::Execute(QWidget* owner) {
   dialog.setWindowModality(Qt::ApplicationModal);
   const QStringList filters = NameFilters();
   dialog.setNameFilters(filters);
-  if (FilterIndex >= 1 && FilterIndex <= filters.size()) {
-    dialog.selectNameFilter(filters[FilterIndex - 1]);
+  if (filter_index >= 1 && filter_index <= filters.size()) {
+    dialog.selectNameFilter(filters[filter_index - 1]);
   }
-  dialog.setDefaultSuffix(DefaultExt.left(3));
-  if (FileName.isEmpty()) {
+  dialog.setDefaultSuffix(FormText(form::DialogDefaultExt(form::kDefaultExt)));
+  if (file_name.isEmpty()) {
     dialog.setDirectory(QDir::currentPath());
   } else {
-    dialog.selectFile(FileName);
+    dialog.selectFile(file_name);
   }
 
   if (ExecModal(dialog) != QDialog::Accepted) {
@@ -54,13 +57,13 @@ bool SaveDialog::Execute(QWidget* owner) {
     return false;
   }
   const QFileInfo file(chosen.first());
-  FileName = file.absoluteFilePath();
+  file_name = file.absoluteFilePath();
   // The dialog names its filter by its label alone when it hides the patterns.
   const QString selected = dialog.selectedNameFilter();
-  FilterIndex = 1;
+  filter_index = form::kFirstFilterIndex;
   for (qsizetype i = 0; i < filters.size(); ++i) {
     if (selected == filters[i] || filters[i].startsWith(selected + QStringLiteral(" ("))) {
-      FilterIndex = static_cast<int>(i) + 1;
+      filter_index = static_cast<int>(i) + 1;
       break;
     }
   }

@@ -1,7 +1,11 @@
 #pragma once
-// The save-file dialog of the main window: its stored settings, and showing it.
+// The save-file dialog of the main window: its settings (ui/form), what the
+// user's answers change, and showing it.
 
 #include <QString>
+#include <QStringList>
+
+#include "ui/form/save_dialog_settings.hpp"
 
 class QWidget;
 
@@ -9,24 +13,21 @@ namespace acq {
 
 class SaveDialog {
  public:
-  // Stored settings.
-  QString DefaultExt = QStringLiteral("txt");
-  QString Filter = QStringLiteral("fichier texte|*.txt");  // pairs of label|pattern
   // Changed by each confirmed showing.
-  QString FileName;  // full path of the last file chosen, empty at start
-  int FilterIndex = 1;
+  QString file_name;  // full path of the last file chosen, empty at start
+  int filter_index = form::kFirstFilterIndex;
 
   // Shows the dialog (Qt's own, not the desktop's) over every window of the
-  // program, placed on the screen; true when the user confirms, with FileName
-  // set to the full path chosen. Cancel or failure gives false and leaves
-  // FileName as it was. Choosing an existing file asks no question; a name
-  // typed without an extension gets ".txt". The dialog opens on FileName, or
-  // on the current folder when there is none yet; the current folder then
-  // follows the folder of the file chosen.
+  // program, placed on the screen; true when the user confirms, with
+  // file_name set to the full path chosen. Cancel or failure gives false and
+  // leaves file_name as it was. Choosing an existing file asks no question; a
+  // name typed without an extension gets the default one. The dialog opens on
+  // file_name, or on the current folder when there is none yet; the current
+  // folder then follows the folder of the file chosen.
   bool Execute(QWidget* owner);
 
-  // The filter in Qt's form: "fichier texte (*.txt)".
-  QStringList NameFilters() const;
+  // The form's filter in Qt's form: "fichier texte (*.txt)".
+  static QStringList NameFilters();
 };
 
 }  // namespace acq
