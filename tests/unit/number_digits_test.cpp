@@ -8,7 +8,8 @@
 // that it takes every value of the range it promises.
 //
 // ACQ_NUMBER_TEXT_VALUES sets how many random values each random test draws
-// (default: a few hundred thousand, fewer under the sanitizers).
+// (default: two million, 40,000 under the sanitizers), and a thousandth of
+// that, the halves drawn for each power of two.
 
 #include <gtest/gtest.h>
 
@@ -148,13 +149,14 @@ TEST_F(FixedWidthAgainstExpansion, ArbitraryExtendedValues) {
 // whose 19 digits end in 5 when 10^18 <= a × 5^s < 10^19. With s = 0 the
 // whole numbers 10 d + 5. And the values one step either side.
 TEST_F(FixedWidthAgainstExpansion, HalvesAt18Digits) {
+  const long per_power = RandomValueCount() / 1000 + 1;
   for (int s = 0; s <= 27; ++s) {
     std::uint64_t five_to_s = 1;
     for (int i = 0; i < s; ++i) five_to_s *= 5;
     const std::uint64_t low = (1000000000000000000ULL + five_to_s - 1) / five_to_s;
     const std::uint64_t high = 9999999999999999999ULL / five_to_s;
     std::uniform_int_distribution<std::uint64_t> odd(low / 2, high / 2);
-    for (int i = 0; i < 2000; ++i) {
+    for (long i = 0; i < per_power; ++i) {
       std::uint64_t a = 2 * odd(random_) + 1;
       if (s == 0) a = a / 10 * 10 + 5;
       if (a < low || a > high) continue;
