@@ -66,6 +66,19 @@ class FixedWidthAgainstExpansion : public ::testing::Test {
     ASSERT_EQ(text, expected) << Describe(value);
   }
 
+  // `value` and `steps` neighbours either side of it.
+  void CheckAround(Extended value, int steps) {
+    Check(value);
+    Extended below = value;
+    Extended above = value;
+    for (int i = 0; i < steps; ++i) {
+      below = std::nextafter(below, 0.0L);
+      above = std::nextafter(above, std::numeric_limits<Extended>::infinity());
+      Check(below);
+      Check(above);
+    }
+  }
+
   static std::string Describe(Extended value) {
     char text[80];
     std::snprintf(text, sizeof text, "%.25Lg (%La)", value, value);
@@ -160,10 +173,7 @@ TEST_F(FixedWidthAgainstExpansion, HalvesAt18Digits) {
       std::uint64_t a = 2 * odd(random_) + 1;
       if (s == 0) a = a / 10 * 10 + 5;
       if (a < low || a > high) continue;
-      const Extended tie = std::ldexp(static_cast<Extended>(a), -s);
-      Check(tie);
-      Check(std::nextafter(tie, 0.0L));
-      Check(std::nextafter(tie, 1e30L));
+      CheckAround(std::ldexp(static_cast<Extended>(a), -s), 1);
       if (HasFatalFailure()) return;
     }
   }
@@ -179,28 +189,14 @@ TEST_F(FixedWidthAgainstExpansion, HalvesAt18Digits) {
 // neighbours.
 TEST_F(FixedWidthAgainstExpansion, CarriesIntoANewDigit) {
   const Extended cut_half = 999999999999999.5L;
-  Extended below = cut_half;
-  Extended above = cut_half;
-  for (int i = 0; i < 64; ++i) {
-    Check(below);
-    Check(above);
-    below = std::nextafter(below, 0.0L);
-    above = std::nextafter(above, 1e30L);
-  }
+  CheckAround(cut_half, 64);
   EXPECT_EQ(NumberText(cut_half, '.'), "1E15");
   // One step below, .49993896…, is .500 at 18 digits: the cut still goes up.
   EXPECT_EQ(NumberText(std::nextafter(cut_half, 0.0L), '.'), "1E15");
 
   for (int p = -40; p <= 40; ++p) {
     const Extended power = std::pow(10.0L, static_cast<Extended>(p));
-    Extended step_down = power;
-    Extended step_up = power;
-    for (int i = 0; i < 8; ++i) {
-      Check(step_down);
-      Check(step_up);
-      step_down = std::nextafter(step_down, 0.0L);
-      step_up = std::nextafter(step_up, 1e4000L);
-    }
+    CheckAround(power, 8);
     // Half a unit of the 18th digit below 10^p.
     Check(power * (1 - 5e-19L));
   }
@@ -211,9 +207,7 @@ TEST_F(FixedWidthAgainstExpansion, CarriesIntoANewDigit) {
 TEST_F(FixedWidthAgainstExpansion, PowersOfTwo) {
   for (int n = -200; n <= 200; ++n) {
     const Extended power = std::ldexp(1.0L, n);
-    Check(power);
-    Check(std::nextafter(power, 0.0L));
-    Check(std::nextafter(power, 1e4000L));
+    CheckAround(power, 1);
     Check(-power);
   }
   EXPECT_EQ(NumberText(0x1p63L, '.'), "9.22337203685478E18");
