@@ -1,159 +1,102 @@
 #include "output/number_text.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <string>
-#include <vector>
+
+#include "output/number_digits.hpp"
 
 namespace acq {
 
 namespace {
 
-// A non-negative whole number of any size, in base 2^32, lowest word first.
-// Only what the exact decimal expansion needs.
-class BigUnsigned {
- public:
-  explicit BigUnsigned(std::uint64_t value) {
-    words_.push_back(static_cast<std::uint32_t>(value));
-    words_.push_back(static_cast<std::uint32_t>(value >> 32));
-    Trim();
-  }
-
-  void MultiplyBy(std::uint32_t factor) {
-    std::uint64_t carry = 0;
-    for (std::uint32_t& word : words_) {
-      const std::uint64_t product = static_cast<std::uint64_t>(word) * factor + carry;
-      word = static_cast<std::uint32_t>(product);
-      carry = product >> 32;
-    }
-    if (carry != 0) {
-      words_.push_back(static_cast<std::uint32_t>(carry));
-    }
-  }
-
-  void ShiftLeft(unsigned bits) {
-    const unsigned whole = bits / 32;
-    const unsigned part = bits % 32;
-    if (part != 0) {
-      std::uint32_t carry = 0;
-      for (std::uint32_t& word : words_) {
-        const std::uint32_t next = word >> (32 - part);
-        word = (word << part) | carry;
-        carry = next;
-      }
-      if (carry != 0) {
-        words_.push_back(carry);
-      }
-    }
-    words_.insert(words_.begin(), whole, 0U);
-  }
-
-  // Divides in place and gives the remainder.
-  std::uint32_t DivideBy(std::uint32_t divisor) {
-    std::uint64_t remainder = 0;
-    for (auto it = words_.rbegin(); it != words_.rend(); ++it) {
-      const std::uint64_t current = (remainder << 32) | *it;
-      *it = static_cast<std::uint32_t>(current / divisor);
-      remainder = current % divisor;
-    }
-    Trim();
-    return static_cast<std::uint32_t>(remainder);
-  }
-
-  bool IsZero() const { return words_.empty(); }
-
-  // All decimal digits, most significant first.
-  std::string Decimal() const {
-    BigUnsigned rest = *this;
-    std::string reversed;
-    while (!rest.IsZero()) {
-      std::uint32_t chunk = rest.DivideBy(1000000000U);
-      for (int i = 0; i < 9; ++i) {
-        reversed += static_cast<char>('0' + chunk % 10);
-        chunk /= 10;
-      }
-    }
-    while (!reversed.empty() && reversed.back() == '0') {
-      reversed.pop_back();
-    }
-    return std::string(reversed.rbegin(), reversed.rend());
-  }
-
- private:
-  void Trim() {
-    while (!words_.empty() && words_.back() == 0) {
-      words_.pop_back();
-    }
-  }
-  std::vector<std::uint32_t> words_;
-};
-
-// The exact decimal digits of a finite, non-zero |v| and its exponent E,
-// with |v| = 0.digits × 10^E.
-void ExactDigits(Extended magnitude, std::string& digits, long& exponent) {
-  int binary_exponent = 0;
-  const Extended fraction = std::frexp(magnitude, &binary_exponent);  // [0.5, 1)
-  // 64 significand bits: fraction × 2^64 is a whole number, exactly.
-  const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-  long shift = static_cast<long>(binary_exponent) - 64;  // |v| = significand × 2^shift
-  BigUnsigned number(significand);
-  long decimal_shift = 0;  // |v| = number × 10^decimal_shift
-  if (shift >= 0) {
-    number.ShiftLeft(static_cast<unsigned>(shift));
-  } else {
-    // m / 2^k = m × 5^k / 10^k
-    for (long k = -shift; k > 0;) {
-      const long step = k >= 13 ? 13 : k;  // 5^13 fits in 32 bits
-      std::uint32_t power = 1;
-      for (long i = 0; i < step; ++i) {
-        power *= 5;
-      }
-      number.MultiplyBy(power);
-      k -= step;
-    }
-    decimal_shift = shift;
-  }
-  digits = number.Decimal();
-  exponent = static_cast<long>(digits.size()) + decimal_shift;
+char* WriteChars(const char* text, std::size_t size, char* out) noexcept {
+  std::memcpy(out, text, size);
+  return out + size;
 }
 
-// Keeps the first `count` digits, one higher in the last place when `up`; a
-// carry past the first digit gives the single digit 1, one place higher.
-void KeepDigits(std::string& digits, long& exponent, std::size_t count, bool up) {
-  digits.resize(count);
-  if (!up) {
-    return;
+char* WriteZeros(std::size_t count, char* out) noexcept {
+  std::memset(out, '0', count);
+  return out + count;
+}
+
+// A decimal exponent, "-" before a negative one, no leading zeros.
+char* WriteExponent(int exponent, char* out) noexcept {
+  if (exponent < 0) {
+    *out++ = '-';
   }
-  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-    if (*it != '9') {
-      ++*it;
-      return;
+  unsigned magnitude = exponent < 0 ? 0U - static_cast<unsigned>(exponent)
+                                    : static_cast<unsigned>(exponent);
+  char reversed[10];
+  int size = 0;
+  do {
+    reversed[size++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  while (size > 0) {
+    *out++ = reversed[--size];
+  }
+  return out;
+}
+
+// The digits in fixed form for exponents -3..15, in the d.dddEx form
+// elsewhere.
+char* WriteLayout(const detail::NumberDigits& number, char decimal_separator, char* out) noexcept {
+  const int count = number.count;
+  const int exponent = number.exponent;
+  const char* const digits = number.digits;
+  if (exponent >= 1 && exponent <= 15) {
+    if (count <= exponent) {
+      out = WriteChars(digits, static_cast<std::size_t>(count), out);
+      return WriteZeros(static_cast<std::size_t>(exponent - count), out);
     }
-    *it = '0';
+    out = WriteChars(digits, static_cast<std::size_t>(exponent), out);
+    *out++ = decimal_separator;
+    return WriteChars(digits + exponent, static_cast<std::size_t>(count - exponent), out);
   }
-  digits.insert(digits.begin(), '1');
-  digits.pop_back();
-  ++exponent;
+  if (exponent >= -3 && exponent <= 0) {
+    *out++ = '0';
+    *out++ = decimal_separator;
+    out = WriteZeros(static_cast<std::size_t>(-exponent), out);
+    return WriteChars(digits, static_cast<std::size_t>(count), out);
+  }
+  *out++ = digits[0];
+  if (count > 1) {
+    *out++ = decimal_separator;
+    out = WriteChars(digits + 1, static_cast<std::size_t>(count - 1), out);
+  }
+  *out++ = 'E';
+  return WriteExponent(exponent - 1, out);
 }
 
-// Rounds the digits to nearest at `count` significant digits, ties to even.
-void RoundToNearest(std::string& digits, long& exponent, std::size_t count) {
-  if (digits.size() <= count) {
-    return;
+// The number text, its digits found in 128 bits where that can be done
+// exactly (`fixed_width`), and by the full expansion otherwise.
+char* WriteText(Extended value, char decimal_separator, char* out, bool fixed_width) {
+  detail::NumberDigits digits;
+  if (fixed_width) {
+    const detail::ExtendedParts parts = detail::PartsOf(value);
+    if (detail::FixedWidthDigits(parts, digits)) {
+      if (parts.negative) {
+        *out++ = '-';
+      }
+      return WriteLayout(digits, decimal_separator, out);
+    }
   }
-  const char first_dropped = digits[count];
-  const bool beyond_half = digits.find_first_not_of('0', count + 1) != std::string::npos;
-  const bool odd = (digits[count - 1] - '0') % 2 == 1;
-  KeepDigits(digits, exponent, count,
-             first_dropped > '5' || (first_dropped == '5' && (beyond_half || odd)));
-}
-
-// Cuts to `count` significant digits, raising the last kept one when the
-// first cut is 5 or more.
-void RoundHalfUp(std::string& digits, long& exponent, std::size_t count) {
-  if (digits.size() <= count) {
-    return;
+  if (value == 0) {
+    *out++ = '0';
+    return out;
   }
-  KeepDigits(digits, exponent, count, digits[count] >= '5');
+  if (std::isnan(value)) {
+    return WriteChars("NAN", 3, out);
+  }
+  if (std::signbit(value)) {
+    *out++ = '-';
+  }
+  const Extended magnitude = std::fabs(value);
+  if (std::isinf(magnitude)) {
+    return WriteChars("INF", 3, out);
+  }
+  return WriteLayout(detail::ExpandedDigits(magnitude), decimal_separator, out);
 }
 
 }  // namespace
@@ -163,56 +106,28 @@ Extended ExtendedProduct(std::int64_t value, double scale) noexcept {
   return static_cast<Extended>(value) * static_cast<Extended>(scale);
 }
 
+char* WriteNumberText(Extended value, char decimal_separator, char* out) {
+  return WriteText(value, decimal_separator, out, true);
+}
+
+void AppendNumberText(Extended value, char decimal_separator, std::string& text) {
+  char buffer[kNumberTextMaxSize];
+  text.append(buffer, WriteText(value, decimal_separator, buffer, true));
+}
+
 std::string NumberText(Extended value, char decimal_separator) {
-  if (value == 0) {
-    return "0";
-  }
   std::string text;
-  if (std::signbit(value)) {
-    text += '-';
-  }
-  const Extended magnitude = std::fabs(value);
-  if (std::isinf(magnitude)) {
-    return text + "INF";
-  }
-  if (std::isnan(magnitude)) {
-    return "NAN";
-  }
-
-  std::string digits;
-  long exponent = 0;
-  ExactDigits(magnitude, digits, exponent);
-  RoundToNearest(digits, exponent, 18);
-  RoundHalfUp(digits, exponent, 15);
-  while (digits.size() > 1 && digits.back() == '0') {
-    digits.pop_back();
-  }
-  const auto count = static_cast<long>(digits.size());
-
-  if (exponent >= 1 && exponent <= 15) {
-    if (count <= exponent) {
-      text += digits;
-      text.append(static_cast<std::size_t>(exponent - count), '0');
-    } else {
-      text.append(digits, 0, static_cast<std::size_t>(exponent));
-      text += decimal_separator;
-      text.append(digits, static_cast<std::size_t>(exponent));
-    }
-  } else if (exponent >= -3 && exponent <= 0) {
-    text += '0';
-    text += decimal_separator;
-    text.append(static_cast<std::size_t>(-exponent), '0');
-    text += digits;
-  } else {
-    text += digits[0];
-    if (count > 1) {
-      text += decimal_separator;
-      text.append(digits, 1);
-    }
-    text += 'E';
-    text += std::to_string(exponent - 1);
-  }
+  AppendNumberText(value, decimal_separator, text);
   return text;
 }
+
+namespace detail {
+
+std::string ExpandedNumberText(Extended value, char decimal_separator) {
+  char buffer[kNumberTextMaxSize];
+  return std::string(buffer, WriteText(value, decimal_separator, buffer, false));
+}
+
+}  // namespace detail
 
 }  // namespace acq

@@ -3,6 +3,7 @@
 // they come from.
 
 #include <cfloat>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,5 +25,17 @@ Extended ExtendedProduct(std::int64_t value, double scale) noexcept;
 // trailing zeros dropped, in fixed form for decimal exponents -3..15 and in
 // the d.dddE±x form elsewhere, with `decimal_separator` as decimal mark.
 std::string NumberText(Extended value, char decimal_separator);
+
+// The longest number text: a sign, 15 digits, the separator and "E-4951".
+constexpr std::size_t kNumberTextMaxSize = 24;
+
+// The same text written at `out`, which has room for kNumberTextMaxSize
+// characters; gives the end of what was written. Nothing is allocated for
+// magnitudes from 10^-10 to 2^128, which hold every value a transfer prints
+// with the usual scales.
+char* WriteNumberText(Extended value, char decimal_separator, char* out);
+
+// The same text appended to `text`.
+void AppendNumberText(Extended value, char decimal_separator, std::string& text);
 
 }  // namespace acq

@@ -1,5 +1,7 @@
 // The number text of any finite extended value: its shape, and its value
-// read back, against the C library's own correctly rounded digits.
+// read back, against the C library's own correctly rounded digits; and,
+// wherever the 128-bit digits take the value, the same text as the full
+// decimal expansion gives.
 //
 // The rule rounds to 18 significant digits (to nearest, ties to even), then
 // cuts to 15 with the 15th digit raised when the 16th is 5 or more. Rounding
@@ -16,7 +18,10 @@
 #include <cstring>
 #include <string>
 
+#include "acquisition/channel_protocol.hpp"
+#include "common/errors.hpp"
 #include "fuzz_bytes.hpp"
+#include "output/number_digits.hpp"
 #include "output/number_text.hpp"
 
 namespace {
@@ -50,7 +55,7 @@ bool ExtendedFromBits(std::uint64_t significand, std::uint16_t sign_exponent, Ex
 }
 
 bool MakeValue(Bytes& in, Extended& value) {
-  switch (in.Next() % 4) {
+  switch (in.Next() % 6) {
     case 0: {  // any extended value
       const std::uint64_t significand = in.NextLE(8);
       const auto sign_exponent = static_cast<std::uint16_t>(in.NextLE(2));
@@ -72,10 +77,35 @@ bool MakeValue(Bytes& in, Extended& value) {
       value = d;
       return std::isfinite(value);
     }
-    default: {  // a whole number times a small power of two: many exact halves
+    case 3: {  // a whole number times a small power of two: many exact halves
       const auto whole = static_cast<std::int64_t>(in.NextLE(8)) >> (in.Next() % 64);
       const int shift = static_cast<int>(in.Next() % 96) - 80;
       value = std::ldexp(static_cast<Extended>(whole), shift);
+      return true;
+    }
+    case 4: {  // a value of the file: a sample or time term times a channel's scale
+      const auto digit = static_cast<std::int32_t>(in.NextLE(4));
+      const auto power = static_cast<std::int32_t>(static_cast<std::int16_t>(in.NextLE(2)));
+      std::int64_t whole = 0;
+      if (in.Next() % 2 == 0) {
+        whole = static_cast<std::int64_t>(in.NextLE(4) % 199999) - 99999;
+      } else {
+        const auto n = static_cast<std::int64_t>(in.NextLE(2) % 4000) + 1;
+        whole = n - static_cast<std::int32_t>(in.NextLE(4));
+      }
+      double scale = 0;
+      try {
+        scale = acq::DeriveScale(digit, power);
+      } catch (const acq::EOverflow&) {
+        return false;
+      }
+      value = acq::ExtendedProduct(whole, scale);
+      return true;
+    }
+    default: {  // any significand, at a binary exponent in or near the 128-bit range
+      const std::uint64_t significand = in.NextLE(8) | (1ULL << 63);
+      const int exponent = static_cast<int>(in.NextLE(2) % 288) - 144;
+      value = std::ldexp(static_cast<Extended>(significand), exponent - 63);
       return true;
     }
   }
@@ -187,6 +217,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string text = acq::NumberText(value, '.');
   const std::string comma = acq::NumberText(value, ',');
+
+  acq::detail::NumberDigits digits;
+  if (value != 0 && acq::detail::FixedWidthDigits(std::fabs(value), digits) &&
+      text != acq::detail::ExpandedNumberText(value, '.')) {
+    Fail("the 128-bit digits differ from the expansion's", value, text);
+  }
 
   // The decimal separator is the only difference between the two.
   std::string with_comma = text;

@@ -50,6 +50,23 @@ TEST(NumberText, DecimalSeparatorIsUsedInEveryForm) {
   EXPECT_EQ(NumberText(12.0L, ','), "12");
 }
 
+TEST(NumberText, LongestTextsFitTheFixedBuffer) {
+  const Extended longest[] = {-std::numeric_limits<Extended>::denorm_min(),
+                              -std::numeric_limits<Extended>::max(), -0.000123456789012345L,
+                              -12345678901234.5L};
+  for (const Extended value : longest) {
+    char buffer[kNumberTextMaxSize];
+    const std::string text(buffer, WriteNumberText(value, ',', buffer));
+    EXPECT_EQ(text, NumberText(value, ','));
+    EXPECT_LE(text.size(), kNumberTextMaxSize);
+  }
+  EXPECT_EQ(NumberText(-std::numeric_limits<Extended>::denorm_min(), ','),
+            "-3,64519953188247E-4951");
+  std::string line = "12;";
+  AppendNumberText(-0.05L, ',', line);
+  EXPECT_EQ(line, "12;-0,05");
+}
+
 TEST(NumberText, RoundsAt18DigitsBeforeCuttingTo15) {
   // 0.1234567890123449999... rounds at 18 digits to ...34500, then the 16th
   // digit 5 raises the 15th: a one-step rounding would give ...344.
