@@ -15,7 +15,7 @@
 #include "common/boxes.hpp"
 #include "common/interruption.hpp"
 #include "output/decimal_separator.hpp"
-#include "output/write_signals.hpp"
+#include "common/write_signals.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "output/write_signals.hpp"
+#include "common/write_signals.hpp"
 
 #if !defined(_WIN32)
 #include <csignal>
