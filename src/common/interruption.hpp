@@ -3,8 +3,8 @@
 // Ctrl+C, Ctrl+Break and the closing of the console on Windows.
 //
 // The first request only marks an interruption as pending and wakes whoever
-// watches for one. A running transfer notices it before its next driver call
-// or data line and ends as an error does: every whole line kept and the file
+// watches for one. A running transfer notices it before its next handshake
+// write, sample read or data line and ends as an error does: every whole line kept and the file
 // closed, the instrument cleared and taken offline, then "Transfert
 // interrompu.". An idle program simply ends. A second request ends the
 // process at once.
