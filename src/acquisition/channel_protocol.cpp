@@ -7,6 +7,7 @@
 #include "common/boxes.hpp"
 #include "common/errors.hpp"
 #include "common/int_text.hpp"
+#include "common/interruption.hpp"
 #include "gpib/gpib_driver.hpp"
 #include "gpib/gpib_failure.hpp"
 
@@ -66,6 +67,7 @@ void OpenInstrument() {
 void SendHandshake(CommandBuffer& buffer, std::chrono::milliseconds limit) {
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
+    ThrowIfInterrupted();
     WriteCommand(buffer, 'S');
     if (!StatusHasErr()) {
       return;

@@ -40,7 +40,8 @@ struct ChannelScales {
 void OpenInstrument();
 
 // Writes "S" until a write ends without ERR. Past `limit` since the first
-// write, throws ETransferError "L'oscilloscope ne répond pas".
+// write, throws ETransferError "L'oscilloscope ne répond pas"; with an
+// interruption pending before a write, EInterrupted.
 void SendHandshake(CommandBuffer& buffer, std::chrono::milliseconds limit = kHandshakeLimit);
 
 // Writes "T", reads the 7-byte header, optionally checks the model byte

@@ -5,6 +5,7 @@
 #include "acquisition/channel_protocol.hpp"
 #include "common/boxes.hpp"
 #include "common/errors.hpp"
+#include "common/interruption.hpp"
 #include "common/sample_store.hpp"
 #include "gpib/gpib_driver.hpp"
 #include "output/acquisition_file.hpp"
@@ -37,20 +38,27 @@ struct RunState {
   bool wait_cursor = false;
 };
 
-// Writes what is pending and closes; a failure is reported, never swallowed.
-void CloseFileReporting(RunState& run) {
-  if (!run.file) {
-    return;
+// Writes what is pending and closes, before any box of the run's end
+// appears; a failure is kept to be reported after that box.
+std::optional<EInOutError> CloseFile(RunState& run) {
+  if (run.file) {
+    try {
+      run.file->Close();
+    } catch (const EInOutError& error) {
+      return error;
+    }
   }
-  try {
-    run.file->Close();
-  } catch (const std::exception& error) {
-    ShowExceptionBox(error);
+  return std::nullopt;
+}
+
+void ReportCloseFailure(const std::optional<EInOutError>& failure) {
+  if (failure) {
+    ShowExceptionBox(*failure);
   }
 }
 
-void ReleaseAfterError(TransferWindow& window, RunState& run) {
-  CloseFileReporting(run);
+// The progress bar, the cursor and the instrument, as a completed run leaves them.
+void Release(TransferWindow& window, RunState& run) {
   if (run.progress_shown) {
     window.SetProgressPosition(0);
     window.SetProgressVisible(false);
@@ -64,6 +72,7 @@ void ReleaseAfterError(TransferWindow& window, RunState& run) {
 }
 
 void RunTransfer(TransferWindow& window, RunState& run, const std::string& path) {
+  ThrowIfInterrupted();
   run.file.emplace(path);
   LoadGpibDriver();
 
@@ -75,6 +84,7 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::string& path)
 
   OpenInstrument();
   run.instrument_open = true;
+  ThrowIfInterrupted();
   window.RedrawNow();
 
   CommandBuffer buffer{};
@@ -89,7 +99,12 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::string& path)
   window.SetProgressMax(window.TwoChannelFlag() ? kTwoChannelMax : kOneChannelMax);
 
   SampleStore store;
-  ChannelData first = ReadChannelData(buffer, [&](int n) { window.SetProgressPosition(n); });
+  // An interruption is noticed before each driver call of the samples and
+  // before each data line.
+  ChannelData first = ReadChannelData(buffer, [&](int n) {
+    ThrowIfInterrupted();
+    window.SetProgressPosition(n);
+  });
   StoreChannel(store, first_digit, first);
   const ChannelScales first_scales = DeriveScales(first.parameters);
   WriteHeaderBlock(*run.file, first_digit, lines.separator, first.parameters);
@@ -104,8 +119,10 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::string& path)
     const std::int32_t second_digit = ReadChannelHeader(buffer, false);
     RequireBank(second_digit);
     window.SetProgressVisible(true);
-    ChannelData second = ReadChannelData(
-        buffer, [&](int n) { window.SetProgressPosition(kSamplesPerChannel + n); });
+    ChannelData second = ReadChannelData(buffer, [&](int n) {
+      ThrowIfInterrupted();
+      window.SetProgressPosition(kSamplesPerChannel + n);
+    });
     StoreChannel(store, second_digit, second);
     lines.second_channel = true;
     lines.second_digit = second_digit;
@@ -113,7 +130,10 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::string& path)
     WriteHeaderBlock(*run.file, second_digit, lines.separator, second.parameters);
   }
 
-  WriteDataLines(*run.file, lines, [&] { return window.RawFlag(); });
+  WriteDataLines(*run.file, lines, [&] {
+    ThrowIfInterrupted();
+    return window.RawFlag();
+  });
   run.file->Close();
 
   window.SetProgressPosition(0);
@@ -137,14 +157,26 @@ TransferOutcome TransferCommand(TransferWindow& window) {
   try {
     RunTransfer(window, run, path);
     return TransferOutcome::kCompleted;
-  } catch (const ProgramStop&) {
-    // The driver's failure boxes are shown and the library released; keep
-    // every line written so far before the program ends.
-    CloseFileReporting(run);
-    throw;
+  } catch (const FatalReport& report) {
+    // Every line written so far reaches the file before the first box; the
+    // report then goes on as it stands, to the stop of the program.
+    const std::optional<EInOutError> close_failure = CloseFile(run);
+    report.ShowBoxes();
+    ReportCloseFailure(close_failure);
+    report.Stop();
+  } catch (const EInterrupted& interruption) {
+    // The program is asked to end: everything is given back before the
+    // message, which may be the last thing it shows.
+    const std::optional<EInOutError> close_failure = CloseFile(run);
+    Release(window, run);
+    ShowExceptionBox(interruption);
+    ReportCloseFailure(close_failure);
+    return TransferOutcome::kInterrupted;
   } catch (const std::exception& error) {
+    const std::optional<EInOutError> close_failure = CloseFile(run);
     ShowExceptionBox(error);
-    ReleaseAfterError(window, run);
+    ReportCloseFailure(close_failure);
+    Release(window, run);
     return TransferOutcome::kFailed;
   }
 }

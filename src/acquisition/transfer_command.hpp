@@ -24,16 +24,22 @@ class TransferWindow {
 };
 
 enum class TransferOutcome {
-  kCompleted,  // the file is complete and closed
-  kCancelled,  // the save dialog was cancelled: nothing was done
-  kFailed,     // ended through its error path, already reported
+  kCompleted,    // the file is complete and closed
+  kCancelled,    // the save dialog was cancelled: nothing was done
+  kFailed,       // ended through its error path, already reported
+  kInterrupted,  // ended by an interruption (common/interruption.hpp), already
+                 // reported: the program is expected to end
 };
 
-// Runs one transfer. An error that ends only the command is reported in the
-// exception box here, then what the command took is released: the pending
-// output is written and the file closed, the progress bar reset and hidden,
-// the cursor restored, the instrument cleared and taken offline. A fatal
-// driver failure closes the file and goes on as ProgramStop.
+// Runs one transfer. Whatever ends it early, the pending output is written
+// and the file closed first, so that it holds every whole line when a box
+// appears; a failure to close is reported after that box.
+//  - An error that ends only the command: the exception box, then what the
+//    command took is released (the progress bar reset and hidden, the cursor
+//    restored, the instrument cleared and taken offline).
+//  - An interruption: the same release, then "Transfert interrompu.".
+//  - A fatal driver failure (FatalReport): its boxes, then the rest of its
+//    report, which ends in ProgramStop.
 TransferOutcome TransferCommand(TransferWindow& window);
 
 }  // namespace acq

@@ -57,10 +57,30 @@ void ShowExceptionBox(const std::exception& error) {
 
 void StopProgram() { throw ProgramStop{}; }
 
+void FatalReport::ShowBoxes() const {
+  for (const std::string& text : error_boxes_) {
+    ShowErrorBox(text);
+  }
+}
+
+void FatalReport::Stop() const {
+  if (before_stop_) {
+    before_stop_();
+  }
+  StopProgram();
+}
+
 void RunHandler(const std::function<void()>& handler) noexcept {
   try {
     handler();
   } catch (const ProgramStop&) {
+    g_shell->Stop();
+  } catch (const FatalReport& report) {
+    report.ShowBoxes();
+    try {
+      report.Stop();
+    } catch (const ProgramStop&) {
+    }
     g_shell->Stop();
   } catch (const std::exception& error) {
     ShowExceptionBox(error);

@@ -5,6 +5,8 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace acq {
 
@@ -44,8 +46,29 @@ struct ProgramStop {};
 // Ends the program (through ProgramStop and RunHandler). Never returns.
 [[noreturn]] void StopProgram();
 
+// A failure that ends the program: its error boxes, then what must be done
+// before the stop (the instrument taken offline, the driver released). It is
+// thrown where the failure is found and reported where it is caught, so that
+// a command that holds the output file closes it before the first box
+// appears. Not a std::exception, so no ordinary handler catches it.
+class FatalReport {
+ public:
+  FatalReport(std::vector<std::string> error_boxes, std::function<void()> before_stop)
+      : error_boxes_(std::move(error_boxes)), before_stop_(std::move(before_stop)) {}
+
+  // The error boxes, one after the other.
+  void ShowBoxes() const;
+  // What comes before the stop, then StopProgram. Never returns.
+  [[noreturn]] void Stop() const;
+
+ private:
+  std::vector<std::string> error_boxes_;
+  std::function<void()> before_stop_;
+};
+
 // Runs an event handler: an exception that escapes it is shown in the
-// exception box and the program goes on; a stop ends the process.
+// exception box and the program goes on; a fatal report is shown and ends
+// the process, as a stop does.
 void RunHandler(const std::function<void()>& handler) noexcept;
 
 }  // namespace acq

@@ -42,6 +42,12 @@ class EOverflow : public Exception {
   EOverflow() : Exception("Débordement flottant") {}
 };
 
+// The program was asked to stop (a signal, Ctrl+C) while the command ran.
+class EInterrupted : public Exception {
+ public:
+  EInterrupted() : Exception("Transfert interrompu") {}
+};
+
 // The instrument's conversation went wrong in a way the program refuses to go on with.
 class ETransferError : public Exception {
  public:

@@ -44,8 +44,7 @@ void LoadGpibDriver() {
   std::string error;
   GpibLibrary = LoadLibraryByName(kGpibLibraryFile, error);
   if (GpibLibrary == nullptr) {
-    ShowErrorBox("LoadLibrary FAILED!  " + error);
-    StopProgram();
+    throw FatalReport({"LoadLibrary FAILED!  " + error}, {});
   }
 
   // All eleven look-ups first, then one test.
@@ -72,9 +71,7 @@ void LoadGpibDriver() {
   if (status == nullptr || error_code == nullptr || count == nullptr || clr == nullptr ||
       dev == nullptr || onl == nullptr || rd == nullptr || rsp == nullptr || trg == nullptr ||
       wait == nullptr || wrt == nullptr) {
-    ShowErrorBox("GetProcAddress FAILED!");
-    FreeLibraryHandle(GpibLibrary);
-    StopProgram();
+    throw FatalReport({"GetProcAddress FAILED!"}, [] { FreeLibraryHandle(GpibLibrary); });
   }
 
   IbstaSource = StatusFrom(status);

@@ -92,8 +92,9 @@ inline std::int32_t Ibcnt() { return IbcntSource.Read(); }
 inline constexpr std::int32_t ERR = 0x8000;
 
 // Loads the library (one more reference at every call) and looks up its
-// eleven symbols. On failure: the error box, the release where something was
-// loaded, and the stop of the program. Returns only when all were found.
+// eleven symbols. On failure it throws the FatalReport of the error box, the
+// release where something was loaded, and the stop of the program. Returns
+// only when all were found.
 void LoadGpibDriver();
 
 // What closing the main window does: one release when a library is held.

@@ -55,12 +55,13 @@ std::array<std::string, 4> GpibFailureTexts(const std::string& label, std::int32
 }
 
 void GpibFailure(const std::string& label) {
-  for (const std::string& text : GpibFailureTexts(label, Ibsta(), Iberr(), Ibcnt())) {
-    ShowErrorBox(text);
-  }
-  ibonl(GpibDevice, 0);
-  FreeLibraryHandle(GpibLibrary);
-  StopProgram();
+  // The status as it is now; the boxes come once the caller has closed its
+  // file, and the device goes offline after them.
+  const auto texts = GpibFailureTexts(label, Ibsta(), Iberr(), Ibcnt());
+  throw FatalReport({texts.begin(), texts.end()}, [] {
+    ibonl(GpibDevice, 0);
+    FreeLibraryHandle(GpibLibrary);
+  });
 }
 
 }  // namespace acq

@@ -13,7 +13,10 @@ std::array<std::string, 4> GpibFailureTexts(const std::string& label, std::int32
                                             std::int32_t error, std::int32_t count);
 
 // Reports the driver's present status under `label` ("1-ibdev error",
-// "2-ibrd error") and stops the program. Never returns.
+// "2-ibrd error") and stops the program. Never returns: throws the
+// FatalReport of the four boxes, then ibonl on the device and the release of
+// the library, which RunHandler or the transfer command (once its file is
+// closed) shows and carries out.
 [[noreturn]] void GpibFailure(const std::string& label);
 
 }  // namespace acq

@@ -6,6 +6,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -71,10 +72,50 @@ void TruncateNative(std::intptr_t native, std::uint64_t size) {
 
 #else
 
+[[noreturn]] void CloseAndRaise(int fd, int error) {
+  ::close(fd);
+  RaiseInOutError(error, true);
+}
+
+// As on Windows, where the file is shared for reading only, nobody else may
+// write a regular file while it is open here: an exclusive lock on the whole
+// file, held as long as this open file is, and taken before the file is
+// emptied, so that a second writer is refused before it has cut anything.
+// A file system that has no such locks writes without them. Devices and
+// pipes are neither locked nor emptied.
+void LockAndEmpty(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    CloseAndRaise(fd, errno);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    return;
+  }
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // to the end, however far it grows
+  if (::fcntl(fd, F_OFD_SETLK, &lock) != 0 && (errno == EAGAIN || errno == EACCES)) {
+    ::close(fd);
+    RaiseFileInUse();
+  }
+  if (::ftruncate(fd, 0) != 0) {
+    CloseAndRaise(fd, errno);
+  }
+}
+
 std::intptr_t CreateNative(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Not blocking: an open that would wait (a FIFO without a reader) fails
+  // at once. The writes then block as usual.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) {
     RaiseInOutError(errno, true);
+  }
+  LockAndEmpty(fd);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    CloseAndRaise(fd, errno);
   }
   return fd;
 }

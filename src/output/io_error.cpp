@@ -13,6 +13,8 @@ constexpr int kBadFileName = 3;
 constexpr int kTooManyFiles = 4;
 constexpr int kAccessDenied = 5;
 constexpr int kDiskFull = 101;
+// Windows' ERROR_SHARING_VIOLATION, which has no text of its own.
+constexpr int kFileInUse = 32;
 
 }  // namespace
 
@@ -74,5 +76,7 @@ int InOutErrorCode(int platform_error, bool creating) noexcept {
   }
   throw EInOutError(code, InOutErrorMessage(code));
 }
+
+[[noreturn]] void RaiseFileInUse() { throw EInOutError(kFileInUse, InOutErrorMessage(kFileInUse)); }
 
 }  // namespace acq

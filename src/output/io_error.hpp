@@ -18,4 +18,8 @@ int InOutErrorCode(int platform_error, bool creating) noexcept;
 // Throws EInOutError for a platform error.
 [[noreturn]] void RaiseInOutError(int platform_error, bool creating);
 
+// Throws the EInOutError of a file that another writer holds: on every
+// platform the code of Windows' sharing violation, 32, "Erreur E/S 32".
+[[noreturn]] void RaiseFileInUse();
+
 }  // namespace acq

@@ -1,6 +1,8 @@
 // acq3091-transfer: one transfer from the command line, without the window.
 // The save dialog is answered with FILE; every box goes to standard error as
-// one line "Caption: text".
+// one line "Caption: text". SIGINT, SIGTERM and SIGHUP (Ctrl+C, Ctrl+Break
+// and the console's closing on Windows) end the transfer as an error does,
+// then the program by that same signal.
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +13,9 @@
 
 #include "acquisition/transfer_command.hpp"
 #include "common/boxes.hpp"
+#include "common/interruption.hpp"
 #include "output/decimal_separator.hpp"
+#include "common/write_signals.hpp"
 
 namespace {
 
@@ -21,13 +25,44 @@ constexpr const char* kUsage =
     "\n"
     "Lit une ou deux voies du Nicolet 3091 (GPIB, adresse 14) et les écrit dans FICHIER.\n"
     "  --separator     séparateur des champs (espace par défaut)\n"
-    "  --special       le séparateur « autre »\n"
+    "  --special       le texte du séparateur « autre » (avec --separator autre)\n"
     "  --raw           données brutes, sans conversion\n"
     "  --two-channels  deux voies\n"
-    "Sortie : 0 transfert terminé, 1 erreur, 2 mauvais usage.\n";
+    "Sortie : 0 transfert terminé, 1 erreur, 2 mauvais usage.\n"
+    "Ctrl+C ou un signal d'arrêt interrompt le transfert comme une erreur, puis le\n"
+    "programme se termine par ce signal.\n";
 
 // Exit status of a transfer stopped by a driver failure.
 constexpr int kFailureStatus = 1;
+constexpr int kSeparatorAutre = 4;
+
+// A box's text on one line, whatever bytes it holds: a line feed, a carriage
+// return and a tab as \n, \r and \t, any other control byte as \xHH, and the
+// backslash doubled, so that the line reads back unambiguously. Other bytes
+// (letters of any encoding) go out as they are.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  line.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      line += "\\\\";
+    } else if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\r') {
+      line += "\\r";
+    } else if (c == '\t') {
+      line += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      line += escape;
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
 
 class StderrShell final : public acq::Shell {
  public:
@@ -42,8 +77,9 @@ class StderrShell final : public acq::Shell {
 
  private:
   static void Print(const char* caption, const std::string& text) {
+    const std::string line = OneLine(text);
     std::fprintf(stderr, "%s: ", caption);
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
   }
@@ -97,6 +133,7 @@ int Usage(const char* problem) {
 int main(int argc, char** argv) {
   CommandLineWindow window;
   bool have_file = false;
+  bool have_special = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -114,6 +151,7 @@ int main(int argc, char** argv) {
       const char* value = argv[++i];
       if (arg == "--special") {
         window.special = value;
+        have_special = true;
       } else if ((window.separator_item = SeparatorItemNamed(value)) < 0) {
         return Usage("séparateur inconnu");
       }
@@ -135,6 +173,9 @@ int main(int argc, char** argv) {
   if (!have_file || window.file.empty()) {
     return Usage("il manque le fichier");
   }
+  if (have_special && window.separator_item != kSeparatorAutre) {
+    return Usage("--special ne sert qu'avec --separator autre");
+  }
 
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(window.file, error);
@@ -142,11 +183,16 @@ int main(int argc, char** argv) {
     window.file = absolute.string();
   }
 
+  acq::IgnoreWriteSignals();
+  acq::InstallInterruptionHandlers();
   StderrShell shell;
   acq::SetShell(&shell);
   acq::ReadDecimalSeparator();
 
   acq::TransferOutcome outcome = acq::TransferOutcome::kFailed;
   acq::RunHandler([&] { outcome = acq::TransferCommand(window); });
+  if (outcome == acq::TransferOutcome::kInterrupted) {
+    acq::EndInterruptedProcess();
+  }
   return outcome == acq::TransferOutcome::kCompleted ? 0 : kFailureStatus;
 }

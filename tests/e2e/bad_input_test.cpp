@@ -12,8 +12,9 @@
 // Paths (Linux error -> message): ENOENT on creation "Nom de fichier
 // incorrect"; EISDIR and EACCES "Accès au fichier refusé"; ENOSPC "Disque
 // plein"; ENAMETOOLONG (a name over 255 bytes, a path of 4096 or more) has no
-// text of its own: "Erreur E/S 36". The runner turns a relative name into an
-// absolute one, so paths are given absolute here.
+// text of its own: "Erreur E/S 36", nor has ENXIO, a FIFO without a reader,
+// which must not make the open wait: "Erreur E/S 6". The runner turns a
+// relative name into an absolute one, so paths are given absolute here.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -109,6 +110,8 @@ std::vector<BadInputRow> Rows() {
        "Nicolet 3091: Accès au fichier refusé.\n", Left::kNoFile, 0, "", "", false},
       {"DiskFull", {"--two-channels"}, "/dev/full", 1, "Nicolet 3091: Disque plein.\n",
        Left::kDevice},
+      {"FifoWithoutReader", {}, "{dir}/fifo", 1, "Nicolet 3091: Erreur E/S 6.\n", Left::kNoFile,
+       0, "", "", false},
       {"Name255Bytes", {}, "{dir}/" + name255, 0, "", Left::kFile, 4008, "Reset V-Zero(0)  0",
        "-0.000198 0.123"},
       {"Name256Bytes", {}, "{dir}/" + name256, 1, kNameTooLong, Left::kNoFile, 0, "", "", false},
@@ -141,6 +144,9 @@ TEST_P(BadInput, GivesTheFileOrTheExactMessage) {
                       "ReadOnlySystemFolder covers a place nobody may write";
     }
   }
+  if (row.name == "FifoWithoutReader") {
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  }
   if (row.name == "ReadOnlySystemFolder" && !IsSysfs("/sys")) {
     GTEST_SKIP() << "/sys is not the system's file system here";
   }
@@ -149,6 +155,7 @@ TEST_P(BadInput, GivesTheFileOrTheExactMessage) {
   args.push_back(path);
   const ProcessResult result = Run(args, {{"ACQ3091_SIM", "log=" + log_ + ";" + kWorkedExample}});
 
+  EXPECT_FALSE(result.timed_out) << "the runner hung";
   EXPECT_EQ(result.status, row.status);
   EXPECT_EQ(result.err, row.err);
   EXPECT_EQ(std::filesystem::exists(log_), row.bus_used)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,12 +21,16 @@ class Runner : public ::testing::Test {
  protected:
   // The simulator on the loader's path, logging to `log_`, and the C locale,
   // unless `env` says otherwise.
-  ProcessResult Run(const std::vector<std::string>& args,
-                    std::map<std::string, std::string> env = {}) {
+  std::map<std::string, std::string> Env(std::map<std::string, std::string> env = {}) const {
     env.emplace("LD_LIBRARY_PATH", kSimFolder);
     env.emplace("ACQ3091_SIM", "log=" + log_);
     env.emplace("LC_ALL", "C");
-    return RunProcess(kRunner, args, env);
+    return env;
+  }
+  // Runs the runner to its end; one that hangs is ended after a minute.
+  ProcessResult Run(const std::vector<std::string>& args,
+                    std::map<std::string, std::string> env = {}) {
+    return RunProcessIn("", kRunner, args, Env(std::move(env)), std::chrono::seconds(60));
   }
   std::string File() const { return folder_.File("out.txt"); }
   std::vector<std::string> Lines() const { return SplitLines(ReadFileBytes(File())); }

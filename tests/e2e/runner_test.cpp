@@ -4,10 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/runner_fixture.hpp"
@@ -49,9 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "Reset V-Zero(0) \t0", "00123\t-0050"},
         OptionRow{{"--separator", "autre", "--special", "<%s>"}, 4008, "Reset V-Zero(0) <%s>0",
                   "-0.000198<%s>0.123"},
-        OptionRow{{"--separator", "autre"}, 4008, "Reset V-Zero(0) 0", "-0.0001980.123"},
-        // The special text counts only with the fifth separator.
-        OptionRow{{"--special", "x", "--two-channels"}, 4016, "Reset V-Zero(0)  0", ""}));
+        OptionRow{{"--special", ";", "--separator", "autre"}, 4008, "Reset V-Zero(0) ;0",
+                  "-0.000198;0.123"},
+        OptionRow{{"--separator", "autre"}, 4008, "Reset V-Zero(0) 0", "-0.0001980.123"}));
 
 TEST_F(Runner, DecimalSeparatorComesFromTheLocale) {
   const ProcessResult result =
@@ -62,7 +64,11 @@ TEST_F(Runner, DecimalSeparatorComesFromTheLocale) {
   EXPECT_EQ(Lines()[8], "-0,000198,0,123");
 }
 
-TEST_F(Runner, RelativeFileIsTakenFromTheCurrentFolder) {
+TEST_F(Runner, RelativeFileIsTakenFromTheCurrentFolderTheLibraryNever) {
+  // A driver library in the current folder that is not the driver: it lacks
+  // ibwait, so loading it would end in "GetProcAddress FAILED!".
+  std::filesystem::copy_file(std::string(ACQ_TEST_BUILD_DIR) + "/sim-noibwait/libgpib.so.0",
+                             folder_.File("libgpib.so.0"));
   const ProcessResult result =
       RunProcessIn(folder_.Path().string(), kRunner, {"--raw", "rel.txt"},
                    {{"LD_LIBRARY_PATH", kSimFolder}, {"ACQ3091_SIM", "log=" + log_}});
@@ -76,7 +82,10 @@ TEST_F(Runner, UsageErrorsExitWithTwo) {
                                              {"--separator"},
                                              {"--separator", "pipe", "f.txt"},
                                              {"--bogus", "f.txt"},
-                                             {"a.txt", "b.txt"}}) {
+                                             {"a.txt", "b.txt"},
+                                             // The special text goes with the fifth separator only.
+                                             {"--special", "x", "f.txt"},
+                                             {"--separator", "virgule", "--special", ";", "f.txt"}}) {
     const ProcessResult result = Run(args);
     EXPECT_EQ(result.status, 2) << testing::PrintToString(args);
     EXPECT_THAT(result.err, ::testing::HasSubstr("usage : acq3091-transfer"));
@@ -88,6 +97,64 @@ TEST_F(Runner, ErrorPathExitsWithOneAndShowsTheBox) {
   const ProcessResult result = Run({"/dev/full"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "Nicolet 3091: Disque plein.\n");
+}
+
+// A box whose text holds control bytes still takes one line.
+struct EscapeRow {
+  std::string name;
+  std::string sample;  // the first sample's bytes, in hexadecimal
+  std::string line;    // what standard error holds
+};
+
+class RunnerEscapes : public Runner, public ::testing::WithParamInterface<EscapeRow> {};
+
+TEST_P(RunnerEscapes, OneLinePerBox) {
+  const ProcessResult result =
+      Run({File()}, {{"ACQ3091_SIM", "log=" + log_ + ";sample.1.1=" + GetParam().sample}});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "Nicolet 3091: '" + GetParam().line +
+                            "' n'est pas une valeur entière correcte.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunnerEscapes,
+    ::testing::Values(EscapeRow{"LineFeed", "310A323334", "1\\n234"},
+                      EscapeRow{"CarriageReturnAndTab", "0D3109320D", "\\r1\\t2\\r"},
+                      EscapeRow{"OtherControlBytes", "01311B7F1F", "\\x011\\x1B\\x7F\\x1F"},
+                      // The backslash is doubled: a backslash and an n are not a line feed.
+                      EscapeRow{"Backslash", "5C6E5C5C31", "\\\\n\\\\\\\\1"},
+                      // Letters of any encoding go out as they are.
+                      EscapeRow{"HighBytes", "31C3A932FF", "1\xC3\xA9" "2\xFF"}),
+    [](const auto& info) { return info.param.name; });
+
+// Two transfers into one file: the second is refused before it empties
+// anything, with the message of a file in use, and the first completes.
+TEST_F(Runner, SecondWriterIsRefusedAndTheFirstFileStaysWhole) {
+  const std::string alone = folder_.File("alone.txt");
+  ASSERT_EQ(Run({"--two-channels", alone}).status, 0);
+
+  ChildProcess first("", kRunner, {"--two-channels", File()},
+                     Env({{"ACQ3091_SIM", "log=" + log_ + ";latency_us=200"}}));
+  // Its first block is in the file: the first channel has been read.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  std::error_code error;
+  while (std::filesystem::file_size(File(), error) == 0 || error) {
+    ASSERT_TRUE(first.Running()) << first.Wait().err;
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+
+  const std::string second_log = folder_.File("second.log");
+  const ProcessResult second = Run({"--raw", File()}, {{"ACQ3091_SIM", "log=" + second_log}});
+  ASSERT_TRUE(first.Running()) << "the first transfer must still run";
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.err, "Nicolet 3091: Erreur E/S 32.\n");
+  EXPECT_FALSE(std::filesystem::exists(second_log)) << "the second must not reach the bus";
+
+  const ProcessResult result = first.Wait();
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(ReadFileBytes(File()) == ReadFileBytes(alone)) << "the first file is not whole";
 }
 
 struct BindingRow {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ inline std::string Describe(const std::vector<Box>& boxes) {
   return out;
 }
 
-// Records the boxes; Stop prints them to standard error (one "Caption: text"
+// Records the boxes, and calls `on_box` with each as it appears (while it
+// would be open); Stop prints them to standard error (one "Caption: text"
 // line each, for death tests to match) and ends the process with exit code 0,
 // as the program does.
 class RecordingShell final : public Shell {
@@ -35,11 +37,12 @@ class RecordingShell final : public Shell {
   ~RecordingShell() override { SetShell(previous_); }
 
   std::vector<Box> boxes;
+  std::function<void(const Box&)> on_box;
 
-  void ErrorBox(const std::string& text) override { boxes.push_back({"Erreur", text}); }
-  void InformationBox(const std::string& text) override { boxes.push_back({"Information", text}); }
-  void NoticeBox(const std::string& text) override { boxes.push_back({kApplicationTitle, text}); }
-  void ExceptionBox(const std::string& text) override { boxes.push_back({kApplicationTitle, text}); }
+  void ErrorBox(const std::string& text) override { Show({"Erreur", text}); }
+  void InformationBox(const std::string& text) override { Show({"Information", text}); }
+  void NoticeBox(const std::string& text) override { Show({kApplicationTitle, text}); }
+  void ExceptionBox(const std::string& text) override { Show({kApplicationTitle, text}); }
   [[noreturn]] void Stop() override {
     // A death test's parent reads the boxes on standard error.
     std::fputs(Describe(boxes).c_str(), stderr);
@@ -48,6 +51,11 @@ class RecordingShell final : public Shell {
   }
 
  private:
+  void Show(const Box& box) {
+    boxes.push_back(box);
+    if (on_box) on_box(box);
+  }
+
   Shell* previous_;
 };
 
@@ -71,6 +79,10 @@ class FakeWindow final : public TransferWindow {
   bool wait_cursor = false;
   int raw_flag_reads = 0;
   int two_channel_reads = 0;
+  // Called from within RedrawNow ("RedrawNow", 0), SetProgressPosition
+  // ("Progress", the position) and RawFlag ("RawFlag", the reads so far):
+  // something that happens at that moment of the transfer.
+  std::function<void(const std::string& call, int value)> during;
 
   bool AskOutputFile(std::string& path) override {
     calls.push_back("AskOutputFile");
@@ -89,6 +101,7 @@ class FakeWindow final : public TransferWindow {
   }
   bool RawFlag() override {
     ++raw_flag_reads;
+    if (during) during("RawFlag", raw_flag_reads);
     return raw;
   }
   bool TwoChannelFlag() override {
@@ -107,12 +120,16 @@ class FakeWindow final : public TransferWindow {
   void SetProgressPosition(int position) override {
     positions.push_back(position);
     progress_position = position;
+    if (during) during("Progress", position);
   }
   void SetWaitCursor(bool wait) override {
     calls.push_back(wait ? "WaitCursor" : "DefaultCursor");
     wait_cursor = wait;
   }
-  void RedrawNow() override { calls.push_back("RedrawNow"); }
+  void RedrawNow() override {
+    calls.push_back("RedrawNow");
+    if (during) during("RedrawNow", 0);
+  }
 };
 
 }  // namespace acq::test

@@ -8,6 +8,8 @@ namespace acq::test {
 
 struct ProcessResult {
   int status = -1;  // exit status, or -1 when it did not exit normally
+  int signal = 0;   // the signal that ended it (Linux), 0 when it exited
+  bool timed_out = false;  // ended by the test after its time limit
   std::string err;
   std::string out;
 };
@@ -22,6 +24,7 @@ struct ProcessResult {
 #include <windows.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <string>
@@ -86,11 +89,11 @@ inline HANDLE InheritableTempFile(std::string& name) {
 
 // Runs `program` in `folder` (the current one when empty). `env` entries
 // replace or add variables; an empty value removes one. A child that has not
-// ended after `limit_ms` is ended and gives the status -1.
+// ended after `limit` is ended and gives the status -1.
 inline ProcessResult RunProcessIn(const std::string& folder, const std::string& program,
                                   const std::vector<std::string>& args,
                                   const std::map<std::string, std::string>& env = {},
-                                  DWORD limit_ms = 120000) {
+                                  std::chrono::milliseconds limit = std::chrono::seconds(120)) {
   std::map<std::string, std::string, NoCaseLess> merged;
   if (char* block = GetEnvironmentStringsA()) {
     for (const char* entry = block; *entry != '\0'; entry += std::strlen(entry) + 1) {
@@ -130,10 +133,11 @@ inline ProcessResult RunProcessIn(const std::string& folder, const std::string& 
   if (err != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE &&
       CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, block.data(),
                      folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
-    if (WaitForSingleObject(process.hProcess, limit_ms) == WAIT_OBJECT_0) {
+    if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(limit.count())) == WAIT_OBJECT_0) {
       DWORD code = 0;
       if (GetExitCodeProcess(process.hProcess, &code)) result.status = static_cast<int>(code);
     } else {
+      result.timed_out = true;
       TerminateProcess(process.hProcess, 1);
       WaitForSingleObject(process.hProcess, 10000);
     }
@@ -164,13 +168,16 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
 #else
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -185,62 +192,137 @@ inline std::string ReadAll(int fd) {
   return text;
 }
 
-// Runs `program` in `folder` (the current one when empty). `env` entries
-// replace or add variables; an empty value removes one.
+// A program of the build started as a child, which a test may signal while
+// it runs. Its standard error (and output, unless `out_fd` takes it) go to
+// temporary files; standard input is /dev/null. The child starts with the
+// default action for every signal and none blocked, whatever the test runner
+// inherited.
+class ChildProcess {
+ public:
+  // `env` entries replace or add variables; an empty value removes one.
+  ChildProcess(const std::string& folder, const std::string& program,
+               const std::vector<std::string>& args,
+               const std::map<std::string, std::string>& env = {}, int out_fd = -1) {
+    std::map<std::string, std::string> merged;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      const auto eq = entry.find('=');
+      if (eq != std::string::npos) merged[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    for (const auto& [key, value] : env) {
+      if (value.empty()) merged.erase(key); else merged[key] = value;
+    }
+    std::vector<std::string> env_strings;
+    for (const auto& [key, value] : merged) env_strings.push_back(key + "=" + value);
+    std::vector<char*> envp;
+    for (auto& s : env_strings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    std::vector<std::string> argv_strings{program};
+    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& s : argv_strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    err_fd_ = mkstemp(err_name_);
+    if (out_fd < 0) out_fd_ = mkstemp(out_name_);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, err_fd_, 2);
+    posix_spawn_file_actions_adddup2(&actions, out_fd < 0 ? out_fd_ : out_fd, 1);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (!folder.empty()) {
+      posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    }
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    if (posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), envp.data()) != 0) {
+      pid_ = -1;
+    }
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~ChildProcess() {
+    if (pid_ > 0) Wait(std::chrono::milliseconds(0));
+    if (err_fd_ >= 0) {
+      close(err_fd_);
+      unlink(err_name_);
+    }
+    if (out_fd_ >= 0) {
+      close(out_fd_);
+      unlink(out_name_);
+    }
+  }
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // Whether it still runs.
+  bool Running() {
+    if (pid_ <= 0) return false;
+    int wstatus = 0;
+    if (waitpid(pid_, &wstatus, WNOHANG) == pid_) {
+      Reap(wstatus);
+      return false;
+    }
+    return true;
+  }
+  void Signal(int signal) {
+    if (pid_ > 0) kill(pid_, signal);
+  }
+  // Waits for its end; a child still running after `limit` is killed and
+  // the result says so.
+  ProcessResult Wait(std::chrono::milliseconds limit = std::chrono::seconds(120)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (Running()) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        result_.timed_out = true;
+        kill(pid_, SIGKILL);
+        int wstatus = 0;
+        waitpid(pid_, &wstatus, 0);
+        Reap(wstatus);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (err_fd_ >= 0) {
+      lseek(err_fd_, 0, SEEK_SET);
+      result_.err = ReadAll(err_fd_);
+    }
+    if (out_fd_ >= 0) {
+      lseek(out_fd_, 0, SEEK_SET);
+      result_.out = ReadAll(out_fd_);
+    }
+    return result_;
+  }
+
+ private:
+  void Reap(int wstatus) {
+    pid_ = -1;
+    if (WIFEXITED(wstatus)) result_.status = WEXITSTATUS(wstatus);
+    if (WIFSIGNALED(wstatus)) result_.signal = WTERMSIG(wstatus);
+  }
+
+  pid_t pid_ = -1;
+  char err_name_[32] = "/tmp/acq3091-err-XXXXXX";
+  char out_name_[32] = "/tmp/acq3091-out-XXXXXX";
+  int err_fd_ = -1;
+  int out_fd_ = -1;
+  ProcessResult result_;
+};
+
+// Runs `program` in `folder` (the current one when empty) to its end, or
+// for at most `limit`.
 inline ProcessResult RunProcessIn(const std::string& folder, const std::string& program,
                                   const std::vector<std::string>& args,
-                                  const std::map<std::string, std::string>& env = {}) {
-  std::map<std::string, std::string> merged;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    const auto eq = entry.find('=');
-    if (eq != std::string::npos) merged[entry.substr(0, eq)] = entry.substr(eq + 1);
-  }
-  for (const auto& [key, value] : env) {
-    if (value.empty()) merged.erase(key); else merged[key] = value;
-  }
-  std::vector<std::string> env_strings;
-  for (const auto& [key, value] : merged) env_strings.push_back(key + "=" + value);
-  std::vector<char*> envp;
-  for (auto& s : env_strings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-
-  std::vector<std::string> argv_strings{program};
-  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& s : argv_strings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-
-  char err_name[] = "/tmp/acq3091-err-XXXXXX";
-  char out_name[] = "/tmp/acq3091-out-XXXXXX";
-  const int err_fd = mkstemp(err_name);
-  const int out_fd = mkstemp(out_name);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
-  posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (!folder.empty()) {
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  }
-
-  ProcessResult result;
-  pid_t pid;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  lseek(err_fd, 0, SEEK_SET);
-  lseek(out_fd, 0, SEEK_SET);
-  result.err = ReadAll(err_fd);
-  result.out = ReadAll(out_fd);
-  close(err_fd);
-  close(out_fd);
-  unlink(err_name);
-  unlink(out_name);
-  return result;
+                                  const std::map<std::string, std::string>& env = {},
+                                  std::chrono::milliseconds limit = std::chrono::seconds(120)) {
+  return ChildProcess(folder, program, args, env).Wait(limit);
 }
 
 inline ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,

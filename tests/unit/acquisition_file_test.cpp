@@ -3,12 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#if !defined(_WIN32)
-#include <sys/resource.h>
-#endif
 #include <sys/stat.h>
-
-#include <csignal>
 
 #include <string>
 #include <vector>
@@ -17,6 +12,7 @@
 #include "output/acquisition_file.hpp"
 #include "output/io_error.hpp"
 #include "support/file_lines.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/sim_scenario.hpp"
 
 namespace acq {
@@ -302,6 +298,35 @@ TEST_F(FileTest, OutputGoesOutInWholeBlocksAndTheRestAtTheClose) {
   EXPECT_EQ(ReadFileBytes(path).size(), 204u);
 }
 
+TEST_F(FileTest, SecondWriterIsRefusedBeforeItEmptiesAnything) {
+  const std::string path = folder_.File("shared.txt");
+  AcquisitionFile first(path);
+  first.WriteLine(std::string(200, 'x'));
+  const std::string before = ReadFileBytes(path);
+  ASSERT_EQ(before.size(), 128u);
+
+  int code = 0;
+  std::string message = "(nothing thrown)";
+  try {
+    AcquisitionFile second(path);
+  } catch (const EInOutError& error) {
+    code = error.Code();
+    message = error.Message();
+  }
+  // Windows' sharing violation, on every platform.
+  EXPECT_EQ(code, 32);
+  EXPECT_EQ(message, "Erreur E/S 32");
+  EXPECT_EQ(ReadFileBytes(path), before);
+
+  first.WriteLine("end");
+  first.Close();
+  EXPECT_EQ(ReadFileBytes(path), std::string(200, 'x') + "\r\nend\r\n");
+  // Once closed, the file may be written again.
+  AcquisitionFile third(path);
+  EXPECT_EQ(ReadFileBytes(path), "");
+  third.Close();
+}
+
 TEST_F(FileTest, DestructorKeepsWhatWasWritten) {
   const std::string path = folder_.File("kept.txt");
   {
@@ -361,26 +386,7 @@ TEST_F(FileTest, FullDiskAtTheCloseIsReported) {
 }
 
 #if !defined(_WIN32)
-// A size limit on the process's files makes writes fail part way, as a disk
-// that fills up in the middle of a block does.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limit = previous_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previous_handler_);
-  }
-
- private:
-  rlimit previous_{};
-  void (*previous_handler_)(int) = nullptr;
-};
+using test::FileSizeLimit;
 
 TEST_F(FileTest, WriteFailingPartWayKeepsOnlyWholeLines) {
   const std::string path = folder_.File("limited.txt");

@@ -50,12 +50,15 @@ set(ACQ_TEST_DISCOVERY_OPTIONS NO_PRETTY_VALUES)
 #  - /dev/full, the errno mapping and ENAMETOOLONG;
 #  - the binding's failures through LD_LIBRARY_PATH (runner_search_test
 #    covers them on Windows);
+#  - signals: the interruption by SIGTERM, SIGINT, SIGHUP, and the write
+#    signals SIGPIPE, SIGXFSZ;
 set(ACQ_WINDOWS_SKIP_unit_tests decimal_separator_test.cpp)
 set(ACQ_WINDOWS_FILTER_unit_tests
   "FileTest.FullDisk*"
   "InOutError.MessagesAndErrnoMapping"
   "Paths/FileCreation.*/NameTooLong")
-set(ACQ_WINDOWS_SKIP_e2e_tests runner_test.cpp bad_input_test.cpp)
+set(ACQ_WINDOWS_SKIP_e2e_tests
+  runner_test.cpp bad_input_test.cpp runner_signals_test.cpp interruption_test.cpp)
 set(ACQ_WINDOWS_FILTER_e2e_tests
   "Rows/FaultMatrix.ErrorPathReportsAndReleases/FullDisk"
   "Rows/BindingFailure.*")
