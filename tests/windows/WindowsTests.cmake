@@ -103,6 +103,15 @@ macro(acq_add_windows_tests)
       SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   endforeach()
 
+  # The window, driven in-process under Wine's null display driver, and the
+  # program itself run as a child for the paths that end it.
+  acq_add_gtest(window_tests win32)
+  target_link_libraries(window_tests PRIVATE acq3091_win32 version)
+  target_include_directories(window_tests PRIVATE ${PROJECT_SOURCE_DIR}/src/ui/win32)
+  target_compile_definitions(window_tests PRIVATE
+    ACQ_PROJECT_VERSION="${PROJECT_VERSION}")
+  add_dependencies(window_tests acq3091 acq3091_sim)
+
   # The same scenarios through the Linux runner and through this one under
   # Wine must give the same files. The Linux build is the default preset's.
   set(ACQ_LINUX_BUILD_DIR ${CMAKE_SOURCE_DIR}/build CACHE PATH
