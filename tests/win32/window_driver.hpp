@@ -159,8 +159,9 @@ inline void MovePointer(POINT to) {
 
 // Answers the dialogs that open, in order, from a timer that runs inside
 // whichever dialog's message loop is running. A step gets the open dialog
-// and returns true once it has done with it (closed it); it may take several
-// ticks. A dialog that no step expects is noted and closed.
+// and returns true once it has done with it (closed it); returning false, it
+// gets the same dialog at the next tick. A dialog that no step expects, or
+// that a step keeps open too long, is noted and closed.
 class DialogScript {
  public:
   using Step = std::function<bool(HWND dialog)>;
@@ -188,9 +189,13 @@ class DialogScript {
       return true;
     });
   }
-  // The save dialog, answered with `name` (cancelled when empty).
-  DialogScript& ThenSave(const std::string& name) {
-    return Then([this, name](HWND dialog) {
+  // The save dialog, looked at by `inspect`, then answered with `name`
+  // (cancelled when empty).
+  DialogScript& ThenSave(const std::string& name, std::function<void(HWND)> inspect = {}) {
+    return Then([this, name, inspect](HWND dialog) {
+      if (inspect) {
+        inspect(dialog);
+      }
       offered_names.push_back(TextOf(NameField(dialog)));
       if (name.empty()) {
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
@@ -230,8 +235,19 @@ class DialogScript {
     if (step(dialog)) {
       steps_.pop_front();
       last_closed_ = dialog;
+      ticks_on_step_ = 0;
+    } else if (++ticks_on_step_ > kTicksBeforeForcing) {
+      unexpected.push_back("left open by its step");
+      PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+      steps_.pop_front();
+      last_closed_ = dialog;
+      ticks_on_step_ = 0;
     }
   }
+
+  // How long a step may keep its dialog open: 10 s.
+  static constexpr int kTicksBeforeForcing = 500;
+  int ticks_on_step_ = 0;
 
   static inline DialogScript* current_ = nullptr;
   UINT_PTR timer_ = 0;
