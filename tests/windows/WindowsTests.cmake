@@ -125,6 +125,11 @@ macro(acq_add_windows_tests)
     ACQ_WINDOW_REFERENCE="${ACQ_TEST_BUILD_DIR_TEXT}/window-reference")
   add_dependencies(window_tests acq3091 acq3091_sim)
 
+  # Both programs carry their run time: system libraries only.
+  add_test(NAME programs_import_system_libraries_only
+    COMMAND bash ${ACQ_WINDOWS_TESTS_DIR}/system_imports.sh ${CMAKE_OBJDUMP}
+            $<TARGET_FILE:acq3091> $<TARGET_FILE:acq3091-transfer>)
+
   # The same scenarios through the Linux runner and through this one under
   # Wine must give the same files.
   add_test(NAME windows_linux_same_bytes
