@@ -51,26 +51,29 @@ inline RECT ScreenRect(HWND window) {
 }
 
 // The visible dialogs of this thread, or of the process `process_id`.
-inline HWND FindDialog(DWORD process_id = 0) {
-  struct Search {
-    DWORD process_id;
-    HWND found;
-  } search{process_id, nullptr};
-  auto visit = [](HWND window, LPARAM data) -> BOOL {
-    auto& s = *reinterpret_cast<Search*>(data);
+struct DialogSearch {
+  DWORD process_id;
+  HWND found;
+
+  static BOOL CALLBACK Visit(HWND window, LPARAM data) {
+    auto& search = *reinterpret_cast<DialogSearch*>(data);
     DWORD owner_process = 0;
     GetWindowThreadProcessId(window, &owner_process);
-    if ((s.process_id == 0 || owner_process == s.process_id) && IsWindowVisible(window) &&
+    if ((search.process_id == 0 || owner_process == search.process_id) && IsWindowVisible(window) &&
         ClassOf(window) == "#32770") {
-      s.found = window;
+      search.found = window;
       return FALSE;
     }
     return TRUE;
-  };
+  }
+};
+
+inline HWND FindDialog(DWORD process_id = 0) {
+  DialogSearch search{process_id, nullptr};
   if (process_id == 0) {
-    EnumThreadWindows(GetCurrentThreadId(), visit, reinterpret_cast<LPARAM>(&search));
+    EnumThreadWindows(GetCurrentThreadId(), DialogSearch::Visit, reinterpret_cast<LPARAM>(&search));
   } else {
-    EnumWindows(visit, reinterpret_cast<LPARAM>(&search));
+    EnumWindows(DialogSearch::Visit, reinterpret_cast<LPARAM>(&search));
   }
   return search.found;
 }

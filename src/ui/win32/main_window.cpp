@@ -17,7 +17,7 @@ namespace {
 
 // A fixed single frame with the system menu and the minimize button: the
 // window can be neither resized nor maximized.
-constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kWindowExStyle = 0;
 
 // Every control tells the window when it gets the focus (BS_NOTIFY,

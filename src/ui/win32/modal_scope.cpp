@@ -1,18 +1,20 @@
 #include "modal_scope.hpp"
 
 namespace acq::win32 {
+namespace {
+
+BOOL CALLBACK AddIfEnabled(HWND window, LPARAM list) {
+  if (IsWindowVisible(window) && IsWindowEnabled(window)) {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  }
+  return TRUE;
+}
+
+}  // namespace
 
 ModalScope::ModalScope() : previously_active_(GetActiveWindow()) {
   // The thread's top-level windows are the program's windows.
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM list) -> BOOL {
-        if (IsWindowVisible(window) && IsWindowEnabled(window)) {
-          reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&disabled_));
+  EnumThreadWindows(GetCurrentThreadId(), AddIfEnabled, reinterpret_cast<LPARAM>(&disabled_));
   for (HWND window : disabled_) {
     EnableWindow(window, FALSE);
   }

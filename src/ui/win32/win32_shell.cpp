@@ -7,6 +7,14 @@
 #include "message_box.hpp"
 
 namespace acq::win32 {
+namespace {
+
+BOOL CALLBACK Hide(HWND window, LPARAM) {
+  ShowWindow(window, SW_HIDE);
+  return TRUE;
+}
+
+}  // namespace
 
 HWND Win32Shell::Owner() const {
   HWND window = main_window_ != nullptr ? main_window_->handle() : nullptr;
@@ -31,13 +39,7 @@ void Win32Shell::ExceptionBox(const std::string& text) {
 }
 
 void Win32Shell::Stop() {
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM) -> BOOL {
-        ShowWindow(window, SW_HIDE);
-        return TRUE;
-      },
-      0);
+  EnumThreadWindows(GetCurrentThreadId(), Hide, 0);
   if (main_window_ != nullptr) {
     main_window_->DestroyWithoutClosing();
   }
