@@ -285,7 +285,7 @@ TEST_P(ClosingAfterATransfer, ReleasesTheDriverOnce) {
 INSTANTIATE_TEST_SUITE_P(Means, ClosingAfterATransfer, testing::Values(
     CloseRow{"Quitter", [](WindowApp& app) { app.Click(Control::kQuitButton); }},
     CloseRow{"FrameCloseButton", [](WindowApp& app) { PostMessageA(app.handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
-    CloseRow{"AltF4", [](WindowApp& app) { Press({VK_MENU, VK_F4}); }},
+    CloseRow{"AltF4", [](WindowApp&) { Press({VK_MENU, VK_F4}); }},
     CloseRow{"TwoRequestsAtOnce", [](WindowApp& app) {
       PostMessageA(app.handle(), WM_CLOSE, 0, 0);
       PostMessageA(app.handle(), WM_CLOSE, 0, 0);

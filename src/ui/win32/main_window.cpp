@@ -8,6 +8,7 @@
 #include "gpib/gpib_driver.hpp"
 #include "output/decimal_separator.hpp"
 #include "program_cursor.hpp"
+#include "screen_placement.hpp"
 #include "ui/form/keyboard.hpp"
 #include "ui/form/screen_position.hpp"
 #include "window_keyboard.hpp"
@@ -144,13 +145,7 @@ void MainWindow::CreateControls() {
 }
 
 void MainWindow::Show() {
-  RECT rect;
-  GetWindowRect(window_, &rect);
-  const form::ScreenPosition position = form::PositionOnScreen(
-      GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), rect.right - rect.left,
-      rect.bottom - rect.top, form::kCentredTopDivisor);
-  SetWindowPos(window_, nullptr, position.left, position.top, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceOnScreen(window_, form::kCentredTopDivisor);  // centred at its first showing
   ShowWindow(window_, SW_SHOWNORMAL);
   SetForegroundWindow(window_);
   SetFocus(Control(form::InitialFocus()));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "modal_scope.hpp"
+#include "screen_placement.hpp"
 #include "ui/form/screen_position.hpp"
 
 namespace acq::win32 {
@@ -49,7 +50,6 @@ SIZE TextSize(HWND box, const BoxRequest& request, int wrap_width) {
 void LayOut(HWND box, const BoxRequest& request) {
   SetWindowTextA(box, request.caption);
   const int screen_width = GetSystemMetrics(SM_CXSCREEN);
-  const int screen_height = GetSystemMetrics(SM_CYSCREEN);
   const SIZE text = TextSize(box, request, screen_width / 2);
 
   int text_left = kMargin;
@@ -76,11 +76,9 @@ void LayOut(HWND box, const BoxRequest& request) {
   RECT outer{0, 0, client_width, button_top + kButtonHeight + kMargin};
   AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrA(box, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongPtrA(box, GWL_EXSTYLE)));
-  const int width = outer.right - outer.left;
-  const int height = outer.bottom - outer.top;
-  const form::ScreenPosition position =
-      form::PositionOnScreen(screen_width, screen_height, width, height, form::kCentredTopDivisor);
-  SetWindowPos(box, nullptr, position.left, position.top, width, height, SWP_NOZORDER);
+  SetWindowPos(box, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER);
+  PlaceOnScreen(box, form::kCentredTopDivisor);
   SetFocus(ok);
 }
 

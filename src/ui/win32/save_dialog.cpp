@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "modal_scope.hpp"
+#include "screen_placement.hpp"
 #include "ui/form/save_dialog_settings.hpp"
 #include "ui/form/screen_position.hpp"
 
@@ -30,14 +31,7 @@ std::string FilterList() {
 // is the procedure of a child of the dialog.
 UINT_PTR CALLBACK PlacingHook(HWND child, UINT message, WPARAM, LPARAM lparam) {
   if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lparam)->code == CDN_INITDONE) {
-    HWND dialog = GetParent(child);
-    RECT rect;
-    GetWindowRect(dialog, &rect);
-    const form::ScreenPosition position = form::PositionOnScreen(
-        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), rect.right - rect.left,
-        rect.bottom - rect.top, form::kSaveDialogTopDivisor);
-    SetWindowPos(dialog, nullptr, position.left, position.top, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceOnScreen(GetParent(child), form::kSaveDialogTopDivisor);
   }
   return 0;
 }
