@@ -26,14 +26,18 @@ struct BoxRow {
   CloseBy close_by;
 };
 
-std::ostream& operator<<(std::ostream& out, const BoxRow& row) { return out << row.name; }
-
-class Boxes : public testing::TestWithParam<BoxRow> {};
-
 void ShowException(const std::string& text) { ShowExceptionBox(std::runtime_error(text)); }
 
-TEST_P(Boxes, LookAndBehaveAlike) {
-  const BoxRow& row = GetParam();
+// clang-format off
+const BoxRow kBoxRows[] = {
+    BoxRow{"ErrorByOk", ShowErrorBox, "Erreur", win32::BoxIcon::kStop, CloseBy::kOk},
+    BoxRow{"InformationByEnter", ShowInformationBox, "Information", win32::BoxIcon::kInformation, CloseBy::kEnter},
+    BoxRow{"NoticeByEscape", ShowNotice, "Nicolet 3091", win32::BoxIcon::kNone, CloseBy::kEscape},
+    BoxRow{"ExceptionByFrame", ShowException, "Nicolet 3091", win32::BoxIcon::kStop, CloseBy::kFrame}};
+// clang-format on
+
+void CheckBox(const BoxRow& row) {
+  SCOPED_TRACE(row.name);
   WindowApp app;
   SetFocus(app.Control(Control::kRawDataBox));
   app.window().SetWaitCursor(true);  // as during a transfer
@@ -91,14 +95,12 @@ TEST_P(Boxes, LookAndBehaveAlike) {
   EXPECT_TRUE(script.unexpected.empty());
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Kinds, Boxes, testing::Values(
-    BoxRow{"ErrorByOk", ShowErrorBox, "Erreur", win32::BoxIcon::kStop, CloseBy::kOk},
-    BoxRow{"InformationByEnter", ShowInformationBox, "Information", win32::BoxIcon::kInformation, CloseBy::kEnter},
-    BoxRow{"NoticeByEscape", ShowNotice, "Nicolet 3091", win32::BoxIcon::kNone, CloseBy::kEscape},
-    BoxRow{"ExceptionByFrame", ShowException, "Nicolet 3091", win32::BoxIcon::kStop, CloseBy::kFrame}),
-    [](const auto& info) { return std::string(info.param.name); });
-// clang-format on
+
+TEST(Boxes, EachKindLooksAndBehavesAsItShould) {
+  for (const BoxRow& row : kBoxRows) {
+    CheckBox(row);
+  }
+}
 
 TEST(Boxes, ALongTextWrapsAtHalfTheScreen) {
   WindowApp app;

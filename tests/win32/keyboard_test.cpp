@@ -32,10 +32,6 @@ struct KeyRow {
   bool two_channels_after = false;
 };
 
-std::ostream& operator<<(std::ostream& out, const KeyRow& row) { return out << row.name; }
-
-class KeyRows : public testing::TestWithParam<KeyRow> {};
-
 void Prepare(WindowApp& app, Control focus, int item) {
   if (item != kKeep) {
     app.window().SelectItem(item);
@@ -57,8 +53,62 @@ void TypeChord(WindowApp& app, const std::vector<WORD>& chord) {
   }
 }
 
-TEST_P(KeyRows, DoWhatTheWindowSays) {
-  const KeyRow& row = GetParam();
+constexpr Control kTransfer = Control::kTransferButton;
+constexpr Control kQuit = Control::kQuitButton;
+constexpr Control kAbout = Control::kAboutButton;
+constexpr Control kRaw = Control::kRawDataBox;
+constexpr Control kTwo = Control::kTwoChannelsBox;
+constexpr Control kEdit = Control::kOtherSeparatorEdit;
+Control Item(int index) { return form::ItemControl(index); }
+
+// clang-format off
+const KeyRow kEnterRows[] = {
+    KeyRow{"OnTransfert", kTransfer, kKeep, {VK_RETURN}, Opens::kSave, kTransfer, 0},
+    KeyRow{"OnQuitter", kQuit, kKeep, {VK_RETURN}, Opens::kClosed, kQuit, 0},
+    KeyRow{"OnAPropos", kAbout, kKeep, {VK_RETURN}, Opens::kAbout, kAbout, 0},
+    KeyRow{"OnCheckBox", kRaw, kKeep, {VK_RETURN}, Opens::kSave, kRaw, 0},
+    KeyRow{"OnItem", Item(2), 2, {VK_RETURN}, Opens::kSave, Item(2), 2},
+    KeyRow{"OnEditBox", kEdit, 4, {VK_RETURN}, Opens::kSave, kEdit, 4},
+    KeyRow{"ShiftEnterClicksNothing", kAbout, kKeep, {VK_SHIFT, VK_RETURN}, Opens::kNothing, kAbout, 0}};
+
+const KeyRow kAcceleratorRows[] = {
+    KeyRow{"AltAOnCheckBoxIsAPropos", kRaw, kKeep, {VK_MENU, 'A'}, Opens::kAbout, kRaw, 0},
+    KeyRow{"AOnPushButtonIsAPropos", kTransfer, kKeep, {'A'}, Opens::kAbout, kTransfer, 0},
+    KeyRow{"AltAInEditBoxIsAPropos", kEdit, 4, {VK_MENU, 'A'}, Opens::kAbout, kEdit, 4},
+    KeyRow{"AInEditBoxIsText", kEdit, 4, {'A'}, Opens::kNothing, kEdit, 4},
+    KeyRow{"AltTKeepsTheFocus", Item(2), 2, {VK_MENU, 'T'}, Opens::kSave, Item(2), 2},
+    KeyRow{"TOnQuitterKeepsTheFocus", kQuit, kKeep, {'T'}, Opens::kSave, kQuit, 0},
+    KeyRow{"AltBTogglesDonneesBrutes", kTransfer, kKeep, {VK_MENU, 'B'}, Opens::kNothing, kRaw, 0, true},
+    KeyRow{"AltDFromEditBox", kEdit, 4, {VK_MENU, 'D'}, Opens::kNothing, kTwo, 4, false, true},
+    KeyRow{"AltESelectsEspace", kQuit, 3, {VK_MENU, 'E'}, Opens::kNothing, Item(0), 0},
+    KeyRow{"VSelectsVirgule", kTransfer, kKeep, {'V'}, Opens::kNothing, Item(1), 1},
+    KeyRow{"AltPFromEditBox", kEdit, 4, {VK_MENU, 'P'}, Opens::kNothing, Item(2), 2},
+    KeyRow{"USelectsTabulation", kAbout, kKeep, {'U'}, Opens::kNothing, Item(3), 3},
+    KeyRow{"QAloneOnPushButton", kTransfer, kKeep, {'Q'}, Opens::kClosed, kTransfer, 0},
+    KeyRow{"QAloneOnCheckBox", kTwo, kKeep, {'Q'}, Opens::kClosed, kTwo, 0},
+    KeyRow{"AltQFromEditBox", kEdit, 4, {VK_MENU, 'Q'}, Opens::kClosed, kEdit, 4},
+    KeyRow{"AltXIsNoControls", kTransfer, kKeep, {VK_MENU, 'X'}, Opens::kNothing, kTransfer, 0},
+    KeyRow{"AltF4Closes", kTransfer, kKeep, {VK_MENU, VK_F4}, Opens::kClosed, kTransfer, 0}};
+
+const KeyRow kOtherKeyRows[] = {
+    KeyRow{"DownSelectsNextItem", Item(0), kKeep, {VK_DOWN}, Opens::kNothing, Item(1), 1},
+    KeyRow{"UpWrapsToAutre", Item(0), kKeep, {VK_UP}, Opens::kNothing, Item(4), 4},
+    KeyRow{"RightWrapsToEspace", Item(4), 4, {VK_RIGHT}, Opens::kNothing, Item(0), 0},
+    KeyRow{"RightOnPushButtonMovesOn", kTransfer, kKeep, {VK_RIGHT}, Opens::kNothing, kQuit, 0},
+    KeyRow{"LeftOnPushButtonMovesBack", kTransfer, kKeep, {VK_LEFT}, Opens::kNothing, Item(0), 0},
+    KeyRow{"DownOnCheckBoxMovesOn", kTwo, kKeep, {VK_DOWN}, Opens::kNothing, Item(0), 0},
+    KeyRow{"LeftInEditBoxMovesTheCaret", kEdit, 4, {VK_LEFT}, Opens::kNothing, kEdit, 4},
+    KeyRow{"EscapeDoesNothing", kTransfer, kKeep, {VK_ESCAPE}, Opens::kNothing, kTransfer, 0},
+    KeyRow{"EscapeInEditBoxDoesNothing", kEdit, 4, {VK_ESCAPE}, Opens::kNothing, kEdit, 4},
+    KeyRow{"SpacePressesPushButton", kTransfer, kKeep, {VK_SPACE}, Opens::kSave, kTransfer, 0},
+    KeyRow{"SpaceTogglesCheckBox", kRaw, kKeep, {VK_SPACE}, Opens::kNothing, kRaw, 0, true},
+    KeyRow{"SpaceOnQuitter", kQuit, kKeep, {VK_SPACE}, Opens::kClosed, kQuit, 0},
+    KeyRow{"SpaceOnSelectedItem", Item(3), 3, {VK_SPACE}, Opens::kNothing, Item(3), 3}};
+// clang-format on
+
+// One row: a window as at start, prepared, the keys typed, what followed.
+void CheckRow(const KeyRow& row) {
+  SCOPED_TRACE(row.name);
   WindowApp app;
   Prepare(app, row.focus, row.item);
   DialogScript script;  // every dialog is noted as unexpected, and closed
@@ -85,61 +135,24 @@ TEST_P(KeyRows, DoWhatTheWindowSays) {
   EXPECT_EQ(app.Checked(Control::kTwoChannelsBox), row.two_channels_after);
 }
 
-constexpr Control kTransfer = Control::kTransferButton;
-constexpr Control kQuit = Control::kQuitButton;
-constexpr Control kAbout = Control::kAboutButton;
-constexpr Control kRaw = Control::kRawDataBox;
-constexpr Control kTwo = Control::kTwoChannelsBox;
-constexpr Control kEdit = Control::kOtherSeparatorEdit;
-Control Item(int index) { return form::ItemControl(index); }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Enter, KeyRows, testing::Values(
-    KeyRow{"OnTransfert", kTransfer, kKeep, {VK_RETURN}, Opens::kSave, kTransfer, 0},
-    KeyRow{"OnQuitter", kQuit, kKeep, {VK_RETURN}, Opens::kClosed, kQuit, 0},
-    KeyRow{"OnAPropos", kAbout, kKeep, {VK_RETURN}, Opens::kAbout, kAbout, 0},
-    KeyRow{"OnCheckBox", kRaw, kKeep, {VK_RETURN}, Opens::kSave, kRaw, 0},
-    KeyRow{"OnItem", Item(2), 2, {VK_RETURN}, Opens::kSave, Item(2), 2},
-    KeyRow{"OnEditBox", kEdit, 4, {VK_RETURN}, Opens::kSave, kEdit, 4},
-    KeyRow{"ShiftEnterClicksNothing", kAbout, kKeep, {VK_SHIFT, VK_RETURN}, Opens::kNothing, kAbout, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+TEST(Keyboard, EnterClicksTheButtonOfTheFocus) {
+  for (const KeyRow& row : kEnterRows) {
+    CheckRow(row);
+  }
+}
 
-INSTANTIATE_TEST_SUITE_P(Accelerators, KeyRows, testing::Values(
-    KeyRow{"AltAOnCheckBoxIsAPropos", kRaw, kKeep, {VK_MENU, 'A'}, Opens::kAbout, kRaw, 0},
-    KeyRow{"AOnPushButtonIsAPropos", kTransfer, kKeep, {'A'}, Opens::kAbout, kTransfer, 0},
-    KeyRow{"AltAInEditBoxIsAPropos", kEdit, 4, {VK_MENU, 'A'}, Opens::kAbout, kEdit, 4},
-    KeyRow{"AInEditBoxIsText", kEdit, 4, {'A'}, Opens::kNothing, kEdit, 4},
-    KeyRow{"AltTKeepsTheFocus", Item(2), 2, {VK_MENU, 'T'}, Opens::kSave, Item(2), 2},
-    KeyRow{"TOnQuitterKeepsTheFocus", kQuit, kKeep, {'T'}, Opens::kSave, kQuit, 0},
-    KeyRow{"AltBTogglesDonneesBrutes", kTransfer, kKeep, {VK_MENU, 'B'}, Opens::kNothing, kRaw, 0, true},
-    KeyRow{"AltDFromEditBox", kEdit, 4, {VK_MENU, 'D'}, Opens::kNothing, kTwo, 4, false, true},
-    KeyRow{"AltESelectsEspace", kQuit, 3, {VK_MENU, 'E'}, Opens::kNothing, Item(0), 0},
-    KeyRow{"VSelectsVirgule", kTransfer, kKeep, {'V'}, Opens::kNothing, Item(1), 1},
-    KeyRow{"AltPFromEditBox", kEdit, 4, {VK_MENU, 'P'}, Opens::kNothing, Item(2), 2},
-    KeyRow{"USelectsTabulation", kAbout, kKeep, {'U'}, Opens::kNothing, Item(3), 3},
-    KeyRow{"QAloneOnPushButton", kTransfer, kKeep, {'Q'}, Opens::kClosed, kTransfer, 0},
-    KeyRow{"QAloneOnCheckBox", kTwo, kKeep, {'Q'}, Opens::kClosed, kTwo, 0},
-    KeyRow{"AltQFromEditBox", kEdit, 4, {VK_MENU, 'Q'}, Opens::kClosed, kEdit, 4},
-    KeyRow{"AltXIsNoControls", kTransfer, kKeep, {VK_MENU, 'X'}, Opens::kNothing, kTransfer, 0},
-    KeyRow{"AltF4Closes", kTransfer, kKeep, {VK_MENU, VK_F4}, Opens::kClosed, kTransfer, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+TEST(Keyboard, AcceleratorsGoToTheFirstControlInCreationOrder) {
+  for (const KeyRow& row : kAcceleratorRows) {
+    CheckRow(row);
+  }
+}
 
-INSTANTIATE_TEST_SUITE_P(OtherKeys, KeyRows, testing::Values(
-    KeyRow{"DownSelectsNextItem", Item(0), kKeep, {VK_DOWN}, Opens::kNothing, Item(1), 1},
-    KeyRow{"UpWrapsToAutre", Item(0), kKeep, {VK_UP}, Opens::kNothing, Item(4), 4},
-    KeyRow{"RightWrapsToEspace", Item(4), 4, {VK_RIGHT}, Opens::kNothing, Item(0), 0},
-    KeyRow{"RightOnPushButtonMovesOn", kTransfer, kKeep, {VK_RIGHT}, Opens::kNothing, kQuit, 0},
-    KeyRow{"LeftOnPushButtonMovesBack", kTransfer, kKeep, {VK_LEFT}, Opens::kNothing, Item(0), 0},
-    KeyRow{"DownOnCheckBoxMovesOn", kTwo, kKeep, {VK_DOWN}, Opens::kNothing, Item(0), 0},
-    KeyRow{"LeftInEditBoxMovesTheCaret", kEdit, 4, {VK_LEFT}, Opens::kNothing, kEdit, 4},
-    KeyRow{"EscapeDoesNothing", kTransfer, kKeep, {VK_ESCAPE}, Opens::kNothing, kTransfer, 0},
-    KeyRow{"EscapeInEditBoxDoesNothing", kEdit, 4, {VK_ESCAPE}, Opens::kNothing, kEdit, 4},
-    KeyRow{"SpacePressesPushButton", kTransfer, kKeep, {VK_SPACE}, Opens::kSave, kTransfer, 0},
-    KeyRow{"SpaceTogglesCheckBox", kRaw, kKeep, {VK_SPACE}, Opens::kNothing, kRaw, 0, true},
-    KeyRow{"SpaceOnQuitter", kQuit, kKeep, {VK_SPACE}, Opens::kClosed, kQuit, 0},
-    KeyRow{"SpaceOnSelectedItem", Item(3), 3, {VK_SPACE}, Opens::kNothing, Item(3), 3}),
-    [](const auto& info) { return std::string(info.param.name); });
-// clang-format on
+TEST(Keyboard, ArrowsEscapeAndSpace) {
+  for (const KeyRow& row : kOtherKeyRows) {
+    CheckRow(row);
+  }
+}
 
 std::vector<Control> TabRound(WindowApp& app, bool forward, std::size_t count) {
   std::vector<Control> seen;

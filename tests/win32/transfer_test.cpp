@@ -97,12 +97,17 @@ class WindowTransfer : public testing::Test {
  protected:
   // Each test starts with no driver loaded, as the program does, also when
   // an earlier test of this process left one loaded.
-  void SetUp() override {
+  void SetUp() override { ReleaseEveryDriver(); }
+
+ public:
+  static void ReleaseEveryDriver() {
     while (HMODULE driver = GetModuleHandleA(kGpibLibraryFile)) {
       FreeLibrary(driver);
     }
     GpibLibrary = nullptr;
   }
+
+ protected:
   void TearDown() override { _putenv_s("ACQ3091_SIM", ""); }
 
   // Clicks "&Transfert" and runs the messages until the transfer has ended
@@ -263,35 +268,41 @@ struct CloseRow {
   const char* name;
   void (*close)(WindowApp& app);
 };
-std::ostream& operator<<(std::ostream& out, const CloseRow& row) { return out << row.name; }
-
-class ClosingAfterATransfer : public WindowTransfer, public testing::WithParamInterface<CloseRow> {};
-
-TEST_P(ClosingAfterATransfer, ReleasesTheDriverOnce) {
-  // A transfer that loads the driver and ends early: the channel digit "x"
-  // is no number.
-  SetScenario("channels=x", log);
-  DialogScript script;
-  script.ThenSave(folder.File("one.txt")).ThenBox();
-  ASSERT_TRUE(Transfer(script));
-  GetParam().close(app);
-  ASSERT_TRUE(app.PumpUntil([&] { return app.Closed() && app.QuitPosted(); }, 5000));
-  const std::vector<std::string> lines = LogLines(log);
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "unload"), 1);
-  EXPECT_EQ(lines.back(), "unload");
-}
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Means, ClosingAfterATransfer, testing::Values(
-    CloseRow{"Quitter", [](WindowApp& app) { app.Click(Control::kQuitButton); }},
-    CloseRow{"FrameCloseButton", [](WindowApp& app) { PostMessageA(app.handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
-    CloseRow{"AltF4", [](WindowApp&) { Press({VK_MENU, VK_F4}); }},
-    CloseRow{"TwoRequestsAtOnce", [](WindowApp& app) {
+const CloseRow kCloseRows[] = {
+    {"Quitter", [](WindowApp& app) { app.Click(Control::kQuitButton); }},
+    {"FrameCloseButton", [](WindowApp& app) { PostMessageA(app.handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    {"AltF4", [](WindowApp&) { Press({VK_MENU, VK_F4}); }},
+    {"TwoRequestsAtOnce", [](WindowApp& app) {
       PostMessageA(app.handle(), WM_CLOSE, 0, 0);
       PostMessageA(app.handle(), WM_CLOSE, 0, 0);
-    }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    }}};
 // clang-format on
+
+TEST(ClosingAfterATransfer, ReleasesTheDriverOnceWhateverCloses) {
+  for (const CloseRow& row : kCloseRows) {
+    SCOPED_TRACE(row.name);
+    WindowTransfer::ReleaseEveryDriver();
+    WindowApp app;
+    TempFolder folder;
+    const std::string log = folder.File("sim.log");
+    // A transfer that loads the driver and ends early: the channel digit
+    // "x" is no number.
+    SetScenario("channels=x", log);
+    DialogScript script;
+    script.ThenSave(folder.File("one.txt")).ThenBox();
+    app.Click(Control::kTransferButton);
+    ASSERT_TRUE(app.PumpUntil([&] { return script.Finished(); }, 20000));
+    app.PumpFor(50);
+    row.close(app);
+    ASSERT_TRUE(app.PumpUntil([&] { return app.Closed() && app.QuitPosted(); }, 5000));
+    const std::vector<std::string> lines = LogLines(log);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "unload"), 1);
+    EXPECT_EQ(lines.back(), "unload");
+  }
+  _putenv_s("ACQ3091_SIM", "");
+}
 
 }  // namespace
 }  // namespace acq::test
