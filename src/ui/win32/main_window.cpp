@@ -321,10 +321,12 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       PostQuitMessage(0);
       return 0;
 
-    case WM_NCDESTROY:
-      SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+    case WM_NCDESTROY: {
+      HWND window = window_;
+      SetWindowLongPtrA(window, GWLP_USERDATA, 0);
       window_ = nullptr;
-      break;
+      return DefWindowProcA(window, message, wparam, lparam);
+    }
 
     default:
       break;
