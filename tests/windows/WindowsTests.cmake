@@ -115,7 +115,8 @@ macro(acq_add_windows_tests)
     COMMAND bash ${ACQ_WINDOWS_TESTS_DIR}/linux_reference.sh
             ${ACQ_LINUX_BUILD_DIR} ${CMAKE_BINARY_DIR}/window-reference)
   set_tests_properties(window_linux_reference PROPERTIES FIXTURES_SETUP window_reference)
-  set(ACQ_TEST_PROPERTIES_window_tests FIXTURES_REQUIRED window_reference)
+  # Whole transfers through the window are slow under Wine (a paint per sample).
+  set(ACQ_TEST_PROPERTIES_window_tests FIXTURES_REQUIRED window_reference TIMEOUT 300)
   acq_add_gtest(window_tests win32)
   target_sources(window_tests PRIVATE ${ACQ_WIN32_MANIFEST_RC})
   target_link_libraries(window_tests PRIVATE acq3091_win32 version)
