@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gpib/gpib_driver.hpp"
+#include "output/decimal_separator.hpp"
 #include "ui/form/screen_position.hpp"
 #include "window_driver.hpp"
 
@@ -126,6 +127,7 @@ class WindowTransfer : public testing::Test {
 TEST_F(WindowTransfer, TwoChannelsWriteTheLinuxRunnersBytes) {
   // The options of linux_reference.sh: two channels, converted, "&Point virgule".
   SetScenario(ReadFile(ACQ_WINDOW_REFERENCE "/two-channels.scenario"), log);
+  SetDecimalSeparator('.');  // the reference's locale, C
   app.Click(Control::kSemicolonItem);
   app.Click(Control::kTwoChannelsBox);
   app.PumpFor(30);
