@@ -106,10 +106,36 @@ macro(acq_add_windows_tests)
       SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   endforeach()
 
-  # The same scenarios through the Linux runner and through this one under
-  # Wine must give the same files. The Linux build is the default preset's.
+  # The Linux build, the default preset's, whose files the Windows ones
+  # must equal.
   set(ACQ_LINUX_BUILD_DIR ${CMAKE_SOURCE_DIR}/build CACHE PATH
       "The Linux build whose files the Windows runner's must equal")
+
+  # The window, driven in-process under Wine's null display driver, and the
+  # program itself run as a child for the paths that end it. Its whole
+  # transfer must write the Linux runner's bytes for the same scenario.
+  add_test(NAME window_linux_reference
+    COMMAND bash ${ACQ_WINDOWS_TESTS_DIR}/linux_reference.sh
+            ${ACQ_LINUX_BUILD_DIR} ${CMAKE_BINARY_DIR}/window-reference)
+  set_tests_properties(window_linux_reference PROPERTIES FIXTURES_SETUP window_reference)
+  # Whole transfers through the window are slow under Wine (a paint per sample).
+  set(ACQ_TEST_PROPERTIES_window_tests FIXTURES_REQUIRED window_reference TIMEOUT 300)
+  acq_add_gtest(window_tests win32)
+  target_sources(window_tests PRIVATE ${ACQ_WIN32_MANIFEST_RC})
+  target_link_libraries(window_tests PRIVATE acq3091_win32 version)
+  target_include_directories(window_tests PRIVATE ${PROJECT_SOURCE_DIR}/src/ui/win32)
+  target_compile_definitions(window_tests PRIVATE
+    ACQ_PROJECT_VERSION="${PROJECT_VERSION}"
+    ACQ_WINDOW_REFERENCE="${ACQ_TEST_BUILD_DIR_TEXT}/window-reference")
+  add_dependencies(window_tests acq3091 acq3091_sim)
+
+  # Both programs carry their run time: system libraries only.
+  add_test(NAME programs_import_system_libraries_only
+    COMMAND bash ${ACQ_WINDOWS_TESTS_DIR}/system_imports.sh ${CMAKE_OBJDUMP}
+            $<TARGET_FILE:acq3091> $<TARGET_FILE:acq3091-transfer>)
+
+  # The same scenarios through the Linux runner and through this one under
+  # Wine must give the same files.
   add_test(NAME windows_linux_same_bytes
     COMMAND bash ${ACQ_WINDOWS_TESTS_DIR}/compare_with_linux.sh
             ${ACQ_LINUX_BUILD_DIR} ${CMAKE_BINARY_DIR} ${CMAKE_CROSSCOMPILING_EMULATOR})

@@ -1,0 +1,74 @@
+#include "save_dialog.hpp"
+
+#include <commdlg.h>
+
+#include <array>
+#include <string_view>
+
+#include "modal_scope.hpp"
+#include "screen_placement.hpp"
+#include "ui/form/save_dialog_settings.hpp"
+#include "ui/form/screen_position.hpp"
+
+namespace acq::win32 {
+namespace {
+
+// Each entry's label and pattern, each ended by a zero, and a second zero
+// ending the list.
+std::string FilterList() {
+  std::string list;
+  for (const form::FilterEntry& entry : form::FilterEntries(form::kFilter)) {
+    list += entry.label;
+    list += '\0';
+    list += entry.pattern;
+    list += '\0';
+  }
+  list += '\0';
+  return list;
+}
+
+// Places the dialog once it has been built. With the Explorer style the hook
+// is the procedure of a child of the dialog.
+UINT_PTR CALLBACK PlacingHook(HWND child, UINT message, WPARAM, LPARAM lparam) {
+  if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lparam)->code == CDN_INITDONE) {
+    PlaceOnScreen(GetParent(child), form::kSaveDialogTopDivisor);
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool SaveDialog::Execute(HWND owner) {
+  std::array<char, kNameCharacters + 2> name{};
+  file_name.copy(name.data(), kNameCharacters);
+  const std::string filter = FilterList();
+  const std::string default_ext(form::DialogDefaultExt(form::kDefaultExt));
+
+  OPENFILENAMEA request{};
+  request.lStructSize = sizeof(request);
+  request.hwndOwner = owner;
+  request.hInstance = GetModuleHandleA(nullptr);
+  request.lpstrFilter = filter.c_str();
+  request.nFilterIndex = static_cast<DWORD>(filter_index);
+  request.lpstrFile = name.data();
+  request.nMaxFile = kNameCharacters;
+  request.lpstrInitialDir = nullptr;  // the system's default folder
+  request.lpstrTitle = nullptr;       // the system's own title
+  request.lpstrDefExt = default_ext.c_str();
+  request.Flags = kFlags;
+  request.lpfnHook = PlacingHook;
+
+  BOOL confirmed;
+  {
+    ModalScope modal;
+    confirmed = GetSaveFileNameA(&request);
+  }
+  if (!confirmed) {
+    return false;  // cancelled, or the dialog failed
+  }
+  file_name = name.data();
+  filter_index = static_cast<int>(request.nFilterIndex);
+  return true;
+}
+
+}  // namespace acq::win32

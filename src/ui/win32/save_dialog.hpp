@@ -1,0 +1,30 @@
+#pragma once
+// The main window's save dialog: the system's GetSaveFileNameA with the
+// window's stored settings (the filter "fichier texte" for *.txt, ".txt"
+// added to a name typed without an extension, no question for an existing
+// file), placed across the middle of the screen a third of the way down,
+// and opened with the previous full path in its name field.
+
+#include <windows.h>
+
+#include <string>
+
+namespace acq::win32 {
+
+class SaveDialog {
+ public:
+  // The flags given to the system: a hook (which places the dialog), the
+  // read-only box hidden, the Explorer style.
+  static constexpr DWORD kFlags = OFN_ENABLEHOOK | OFN_HIDEREADONLY | OFN_EXPLORER;
+  // The name buffer: 260 characters and two zero characters.
+  static constexpr int kNameCharacters = 260;
+
+  // True with the chosen full path in `file_name` when the user confirms;
+  // false, `file_name` unchanged, on a cancel or when the dialog fails.
+  bool Execute(HWND owner);
+
+  std::string file_name;
+  int filter_index = 1;
+};
+
+}  // namespace acq::win32
