@@ -114,6 +114,8 @@ A simulated oscilloscope comes with it: acq3091-essai starts the program
 against it, to try it before the bus is set up.")
   # The libraries the programs link; the GPIB driver is loaded at run time.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Qt's own texts of the save dialog in French, read at run time.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS libgpib0)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 endif()
