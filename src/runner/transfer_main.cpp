@@ -22,12 +22,14 @@ namespace {
 constexpr const char* kUsage =
     "usage : acq3091-transfer [--separator espace|virgule|point-virgule|tabulation|autre]\n"
     "                         [--special TEXTE] [--raw] [--two-channels] FICHIER\n"
+    "        acq3091-transfer --version\n"
     "\n"
     "Lit une ou deux voies du Nicolet 3091 (GPIB, adresse 14) et les écrit dans FICHIER.\n"
     "  --separator     séparateur des champs (espace par défaut)\n"
     "  --special       le texte du séparateur « autre » (avec --separator autre)\n"
     "  --raw           données brutes, sans conversion\n"
     "  --two-channels  deux voies\n"
+    "  --version       affiche la version du programme\n"
     "Sortie : 0 transfert terminé, 1 erreur, 2 mauvais usage.\n"
     "Ctrl+C ou un signal d'arrêt interrompt le transfert comme une erreur, puis le\n"
     "programme se termine par ce signal.\n";
@@ -138,6 +140,10 @@ int main(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::puts("acq3091-transfer " ACQ3091_VERSION);
       return 0;
     }
     if (arg == "--raw") {

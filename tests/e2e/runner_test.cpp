@@ -93,6 +93,18 @@ TEST_F(Runner, UsageErrorsExitWithTwo) {
   EXPECT_FALSE(std::filesystem::exists(log_)) << "the bus must stay untouched";
 }
 
+TEST_F(Runner, VersionAndHelpGoToStandardOutput) {
+  const ProcessResult version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_THAT(version.out, ::testing::MatchesRegex("acq3091-transfer [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+  EXPECT_EQ(version.err, "");
+  const ProcessResult help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_THAT(help.out, ::testing::HasSubstr("acq3091-transfer --version"));
+  EXPECT_EQ(help.err, "");
+  EXPECT_FALSE(std::filesystem::exists(log_)) << "the bus must stay untouched";
+}
+
 TEST_F(Runner, ErrorPathExitsWithOneAndShowsTheBox) {
   const ProcessResult result = Run({"/dev/full"});
   EXPECT_EQ(result.status, 1);

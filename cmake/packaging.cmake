@@ -1,0 +1,123 @@
+# What a user installs, and the packages that carry it: a Debian package on
+# Linux, a ZIP archive for each Windows build. Every file meant for a user is
+# installed as the component `runtime` (here, and the desktop entry and icons
+# in src/ui), and the packages hold that component alone: an install rule
+# that names no component (a test library's, say) never reaches a user.
+#
+#   cpack --preset deb | windows-x64 | windows-x86    (scripts/package: all three)
+#
+# Included at the end of the top-level CMakeLists.txt, once every target exists.
+
+include(GNUInstallDirs)
+
+set(ACQ_INSTALL_COMPONENT runtime)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+if(WIN32)
+  # One folder: the programs at its top, the simulated driver in a folder of
+  # its own that no search of the loader reaches unless essai.cmd adds it.
+  set(acq_program_dir .)
+  set(acq_sim_dir simulateur)
+  set(acq_doc_dir .)
+else()
+  # The simulated driver outside every folder the loader searches by itself.
+  set(acq_program_dir ${CMAKE_INSTALL_BINDIR})
+  set(acq_sim_dir lib/acq3091/sim)
+  set(acq_doc_dir ${CMAKE_INSTALL_DOCDIR})
+endif()
+
+install(TARGETS acq3091-transfer RUNTIME DESTINATION ${acq_program_dir}
+        COMPONENT ${ACQ_INSTALL_COMPONENT})
+# The window: Qt on Linux, Win32 on Windows, whichever this build makes.
+if(TARGET acq3091)
+  install(TARGETS acq3091 RUNTIME DESTINATION ${acq_program_dir}
+          COMPONENT ${ACQ_INSTALL_COMPONENT})
+endif()
+# The simulated driver, without the import library a Windows link makes.
+install(TARGETS acq3091_sim
+        RUNTIME DESTINATION ${acq_sim_dir} COMPONENT ${ACQ_INSTALL_COMPONENT}
+        LIBRARY DESTINATION ${acq_sim_dir} COMPONENT ${ACQ_INSTALL_COMPONENT}
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development EXCLUDE_FROM_ALL)
+
+set(acq_packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
+
+if(WIN32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(ACQ_PACKAGE_ARCH x64)
+    set(ACQ_ARCH_BITS 64)
+    set(ACQ_DRIVER_DLL ni4882.dll)
+  else()
+    set(ACQ_PACKAGE_ARCH x86)
+    set(ACQ_ARCH_BITS 32)
+    set(ACQ_DRIVER_DLL GPIB-32.dll)
+  endif()
+  # The driver paragraph of the reader's archive.
+  file(READ ${acq_packaging_dir}/windows/driver-${ACQ_PACKAGE_ARCH}.txt ACQ_DRIVER_TEXT)
+  string(REGEX REPLACE "\n$" "" ACQ_DRIVER_TEXT "${ACQ_DRIVER_TEXT}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${acq_packaging_dir}/windows/driver-${ACQ_PACKAGE_ARCH}.txt)
+  include(${CMAKE_CURRENT_LIST_DIR}/windows_text.cmake)
+  acq_windows_text(${acq_packaging_dir}/windows/LISEZMOI.txt.in
+                   ${CMAKE_BINARY_DIR}/packaging/LISEZMOI.txt)
+  acq_windows_text(${acq_packaging_dir}/windows/essai.cmd ${CMAKE_BINARY_DIR}/packaging/essai.cmd)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/LISEZMOI.txt DESTINATION ${acq_doc_dir}
+          COMPONENT ${ACQ_INSTALL_COMPONENT})
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/essai.cmd DESTINATION ${acq_sim_dir}
+          COMPONENT ${ACQ_INSTALL_COMPONENT})
+else()
+  # The launcher finds the simulator from its own place, wherever the
+  # installation's prefix is.
+  file(RELATIVE_PATH ACQ_SIM_FROM_PROGRAM /prefix/${acq_program_dir} /prefix/${acq_sim_dir})
+  configure_file(${acq_packaging_dir}/acq3091-essai.in ${CMAKE_BINARY_DIR}/packaging/acq3091-essai
+                 @ONLY)
+  install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/acq3091-essai DESTINATION ${acq_program_dir}
+          COMPONENT ${ACQ_INSTALL_COMPONENT})
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${acq_packaging_dir}/copyright
+          DESTINATION ${acq_doc_dir} COMPONENT ${ACQ_INSTALL_COMPONENT})
+endif()
+
+set(CPACK_PACKAGE_NAME acq3091)
+set(CPACK_PACKAGE_VENDOR acq3091)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Transfer of a Nicolet 3091 oscilloscope's stored waveforms over GPIB to a text file")
+set(ACQ_PACKAGE_MAINTAINER "acq3091 maintainers <maintainers@acq3091.invalid>" CACHE STRING
+    "The maintainer named in the Debian package")
+set(CPACK_PACKAGE_CONTACT ${ACQ_PACKAGE_MAINTAINER})
+# The one component, installed on its own into a single package.
+set(CPACK_COMPONENTS_ALL ${ACQ_INSTALL_COMPONENT})
+set(CPACK_INSTALL_CMAKE_PROJECTS
+    "${CMAKE_BINARY_DIR};${PROJECT_NAME};${ACQ_INSTALL_COMPONENT};/")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_SOURCE_GENERATOR "")
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME acq3091-${PROJECT_VERSION}-windows-${ACQ_PACKAGE_ARCH})
+  # The archive's top is the program's folder.
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION science)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  # The summary above is the first line; this is the rest.
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+      "acq3091 reads the stored waveforms of a Nicolet 3091 digital storage
+oscilloscope over the GPIB (IEEE-488) bus and writes them to a text file:
+a window in French (acq3091) and the same transfer from the command line
+(acq3091-transfer). It loads the linux-gpib user library, libgpib.so.0,
+at each transfer.
+
+A simulated oscilloscope comes with it: acq3091-essai starts the program
+against it, to try it before the bus is set up.")
+  # The libraries the programs link; the GPIB driver is loaded at run time.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Qt's own texts of the save dialog in French, read at run time.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS libgpib0)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+endif()
+
+include(CPack)
