@@ -6,6 +6,7 @@
 #include "common/boxes.hpp"
 #include "common/errors.hpp"
 #include "common/sample_store.hpp"
+#include "gpib/bus_setting.hpp"
 #include "gpib/gpib_driver.hpp"
 #include "output/acquisition_file.hpp"
 #include "output/decimal_separator.hpp"
@@ -64,8 +65,9 @@ void ReleaseAfterError(TransferWindow& window, RunState& run) {
 }
 
 void RunTransfer(TransferWindow& window, RunState& run, const std::string& path) {
+  const BusSpec bus = ChosenBus();  // a malformed setting touches neither the file nor the bus
   run.file.emplace(path);
-  LoadGpibDriver();
+  BindBus(bus);
 
   DataLineInputs lines;
   // The group's item, then the edit box's text, in that order.

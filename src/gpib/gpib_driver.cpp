@@ -3,7 +3,9 @@
 #include <string>
 
 #include "common/boxes.hpp"
+#include "gpib/bus_setting.hpp"
 #include "gpib/dynamic_library.hpp"
+#include "gpib/gpib_adapter.hpp"
 
 namespace acq {
 
@@ -82,8 +84,25 @@ void LoadGpibDriver() {
   IbcntSource = StatusFrom(count);
 }
 
+void BindBus(const BusSpec& bus) {
+  if (bus.kind == BusSpec::Kind::kDriver) {
+    LoadGpibDriver();
+  } else {
+    BindAdapter(bus);
+  }
+}
+
 void ReleaseGpibDriver() {
+  CloseAdapterPort();
   if (GpibLibrary != nullptr) {
+    FreeLibraryHandle(GpibLibrary);
+  }
+}
+
+void ReleaseBoundBackEnd() {
+  if (AdapterBound()) {
+    CloseAdapterPort();
+  } else {
     FreeLibraryHandle(GpibLibrary);
   }
 }

@@ -96,7 +96,18 @@ inline constexpr std::int32_t ERR = 0x8000;
 // loaded, and the stop of the program. Returns only when all were found.
 void LoadGpibDriver();
 
-// What closing the main window does: one release when a library is held.
+struct BusSpec;
+
+// Binds the bus that the setting names: the driver library (LoadGpibDriver),
+// or a Prologix-compatible controller (gpib/gpib_adapter.hpp).
+void BindBus(const BusSpec& bus);
+
+// What closing the main window does: one release when a library is held,
+// and the adapter's port closed when one is still open.
 void ReleaseGpibDriver();
+
+// What the failure report releases before the stop: the library, or, when
+// the adapter is bound, its port if still open.
+void ReleaseBoundBackEnd();
 
 }  // namespace acq

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "common/boxes.hpp"
-#include "gpib/dynamic_library.hpp"
 #include "gpib/gpib_driver.hpp"
 
 namespace acq {
@@ -59,7 +58,7 @@ void GpibFailure(const std::string& label) {
     ShowErrorBox(text);
   }
   ibonl(GpibDevice, 0);
-  FreeLibraryHandle(GpibLibrary);
+  ReleaseBoundBackEnd();
   StopProgram();
 }
 

@@ -11,19 +11,24 @@
 
 #include "acquisition/transfer_command.hpp"
 #include "common/boxes.hpp"
+#include "gpib/bus_setting.hpp"
 #include "output/decimal_separator.hpp"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage : acq3091-transfer [--separator espace|virgule|point-virgule|tabulation|autre]\n"
-    "                         [--special TEXTE] [--raw] [--two-channels] FICHIER\n"
+    "                         [--special TEXTE] [--raw] [--two-channels] [--bus BUS] FICHIER\n"
     "\n"
     "Lit une ou deux voies du Nicolet 3091 (GPIB, adresse 14) et les écrit dans FICHIER.\n"
     "  --separator     séparateur des champs (espace par défaut)\n"
     "  --special       le séparateur « autre »\n"
     "  --raw           données brutes, sans conversion\n"
     "  --two-channels  deux voies\n"
+    "  --bus           driver (la bibliothèque du pilote GPIB, par défaut),\n"
+    "                  prologix:serial:PORT[:BAUDS] ou prologix:tcp:HÔTE[:PORT] (contrôleur\n"
+    "                  Prologix ou AR488) ; sinon ACQ3091_BUS, puis la ligne bus= du fichier\n"
+    "                  de réglages\n"
     "Sortie : 0 transfert terminé, 1 erreur, 2 mauvais usage.\n";
 
 // Exit status of a transfer stopped by a driver failure.
@@ -107,13 +112,15 @@ int main(int argc, char** argv) {
       window.raw = true;
     } else if (arg == "--two-channels") {
       window.two_channels = true;
-    } else if (arg == "--separator" || arg == "--special") {
+    } else if (arg == "--separator" || arg == "--special" || arg == "--bus") {
       if (i + 1 >= argc) {
         return Usage("il manque la valeur d'une option");
       }
       const char* value = argv[++i];
       if (arg == "--special") {
         window.special = value;
+      } else if (arg == "--bus") {
+        acq::SetBusOption(value);
       } else if ((window.separator_item = SeparatorItemNamed(value)) < 0) {
         return Usage("séparateur inconnu");
       }
@@ -134,6 +141,11 @@ int main(int argc, char** argv) {
   }
   if (!have_file || window.file.empty()) {
     return Usage("il manque le fichier");
+  }
+  try {
+    acq::ChosenBus();  // a malformed bus setting, wherever it comes from, is a usage error
+  } catch (const acq::EBusSetting& error) {
+    return Usage(error.what());
   }
 
   std::error_code error;
