@@ -89,13 +89,18 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 }
 
 // What the controller sends back, with the faults and the pace the options
-// ask for. False once the line is gone.
+// ask for.
 class Output {
  public:
+  enum class Sent { kAll, kInterrupted, kGone, kDropped };
+
   Output(int fd, bool socket, const Options& options)
       : fd_(fd), socket_(socket), options_(options), start_(Clock::now()) {}
 
-  bool Send(const std::string& bytes, bool instrument_data) {
+  // An answer to a read (`instrument_data`) gives way to whatever the program
+  // sends meanwhile: the rest of it is abandoned, as a controller abandons a
+  // read when its host speaks.
+  Sent Send(const std::string& bytes, bool instrument_data) {
     std::size_t at = 0;
     while (at < bytes.size()) {
       std::size_t piece = bytes.size() - at;
@@ -103,15 +108,15 @@ class Output {
       if (instrument_data && options_.drop_after >= 0) {
         const long left = options_.drop_after - data_sent_;
         if (static_cast<long>(piece) >= left) {
-          WriteAll(bytes.data() + at, static_cast<std::size_t>(left));
+          WriteAll(bytes.data() + at, static_cast<std::size_t>(left), false);
           // A terminal's hangup throws away what the program has not read:
           // give it the time to take the bytes before the line goes.
           std::this_thread::sleep_for(std::chrono::milliseconds(200));
-          dropped_ = true;
-          return false;
+          return Sent::kDropped;
         }
       }
-      if (!WriteAll(bytes.data() + at, piece)) return false;
+      const Sent sent = WriteAll(bytes.data() + at, piece, instrument_data);
+      if (sent != Sent::kAll) return sent;
       at += piece;
       if (instrument_data) data_sent_ += static_cast<long>(piece);
       line_bytes_ += static_cast<long>(piece);
@@ -124,20 +129,26 @@ class Output {
         std::this_thread::sleep_for(std::chrono::microseconds(options_.chunk_pause_us));
       }
     }
-    return true;
+    return Sent::kAll;
   }
-  bool Dropped() const { return dropped_; }
 
  private:
-  bool WriteAll(const char* data, std::size_t size) {
+  Sent WriteAll(const char* data, std::size_t size, bool interruptible) {
     while (size > 0) {
+      pollfd wanted{fd_, static_cast<short>(POLLOUT | (interruptible ? POLLIN : 0)), 0};
+      if (poll(&wanted, 1, -1) < 0) {
+        if (errno == EINTR) continue;
+        return Sent::kGone;
+      }
+      if (interruptible && (wanted.revents & POLLIN) != 0) return Sent::kInterrupted;
+      if ((wanted.revents & POLLOUT) == 0) return Sent::kGone;
       const ssize_t n = socket_ ? send(fd_, data, size, MSG_NOSIGNAL) : write(fd_, data, size);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) return Sent::kGone;
       data += n;
       size -= static_cast<std::size_t>(n);
     }
-    return true;
+    return Sent::kAll;
   }
 
   int fd_;
@@ -146,7 +157,6 @@ class Output {
   Clock::time_point start_;
   long data_sent_ = 0;
   long line_bytes_ = 0;
-  bool dropped_ = false;
 };
 
 // Waits up to `ms` (-1: no limit) for bytes; 0 when the other end has gone.
@@ -164,6 +174,7 @@ ssize_t ReadSome(int fd, char* buffer, std::size_t size, int ms) {
 // Serves one session of the program on `fd`, starting with the bytes it has
 // sent already. Returns true when the controller dropped the line.
 bool Serve(int fd, bool socket, const Options& options, std::string received) {
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   sim::Controller controller(options.dialect);
   controller.Open(sim::ParseScenario(std::getenv("ACQ3091_SIM")));
   controller.Log("open");
@@ -190,9 +201,12 @@ bool Serve(int fd, bool socket, const Options& options, std::string received) {
         std::this_thread::sleep_for(std::chrono::milliseconds(options.delay_ms));
       }
       const bool reads = line.command ? line.bytes.rfind("++read", 0) == 0 : true;
-      if (!output.Send(controller.Execute(line), reads)) {
-        controller.Log(output.Dropped() ? "drop" : "close");
-        return output.Dropped();
+      const Output::Sent sent = output.Send(controller.Execute(line), reads);
+      if (sent == Output::Sent::kInterrupted) {
+        controller.Log("interrupted");
+      } else if (sent != Output::Sent::kAll) {
+        controller.Log(sent == Output::Sent::kDropped ? "drop" : "close");
+        return sent == Output::Sent::kDropped;
       }
     }
     const ssize_t n = ReadSome(fd, buffer, sizeof buffer, -1);
