@@ -32,7 +32,8 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kUsage =
     "usage: acq3091-prologix-sim (--tcp PORT | --pty) [--ar488] [--once] [--until-stdin-closes]\n"
     "         [--silent] [--boot-ms MS] [--delay-ms MS] [--baud BAUD]\n"
-    "         [--chunk BYTES] [--chunk-pause-us US] [--drop-after BYTES]\n";
+    "         [--chunk BYTES] [--chunk-pause-us US] [--drop-after BYTES]\n"
+    "         [--hang-up-after-setup]\n";
 
 struct Options {
   bool pty = false;
@@ -47,6 +48,7 @@ struct Options {
   long chunk = 0;           // its answers sent in pieces of this size...
   long chunk_pause_us = 300;  // ...with this pause after each
   long drop_after = -1;     // closes the line after this many bytes of the instrument's
+  bool hang_up_after_setup = false;  // closes the line once it has told its address
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -63,6 +65,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.until_stdin_closes = true;
     } else if (arg == "--silent") {
       options.silent = true;
+    } else if (arg == "--hang-up-after-setup") {
+      options.hang_up_after_setup = true;
     } else if (arg == "--tcp" && i + 1 < argc) {
       options.tcp_port = std::atoi(argv[++i]);
     } else if (arg == "--boot-ms") {
@@ -100,6 +104,9 @@ class Output {
   // An answer to a read (`instrument_data`) gives way to whatever the program
   // sends meanwhile: the rest of it is abandoned, as a controller abandons a
   // read when its host speaks.
+  // What the program has been sent reaches it; then the line can go.
+  void HangUp() { LetTheProgramRead(); }
+
   Sent Send(const std::string& bytes, bool instrument_data) {
     std::size_t at = 0;
     while (at < bytes.size()) {
@@ -109,9 +116,7 @@ class Output {
         const long left = options_.drop_after - data_sent_;
         if (static_cast<long>(piece) >= left) {
           WriteAll(bytes.data() + at, static_cast<std::size_t>(left), false);
-          // A terminal's hangup throws away what the program has not read:
-          // give it the time to take the bytes before the line goes.
-          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          LetTheProgramRead();
           return Sent::kDropped;
         }
       }
@@ -133,6 +138,10 @@ class Output {
   }
 
  private:
+  // A terminal's hangup throws away what the program has not read: give it
+  // the time to take the bytes before the line goes.
+  static void LetTheProgramRead() { std::this_thread::sleep_for(std::chrono::milliseconds(200)); }
+
   Sent WriteAll(const char* data, std::size_t size, bool interruptible) {
     while (size > 0) {
       pollfd wanted{fd_, static_cast<short>(POLLOUT | (interruptible ? POLLIN : 0)), 0};
@@ -207,6 +216,11 @@ bool Serve(int fd, bool socket, const Options& options, std::string received) {
       } else if (sent != Output::Sent::kAll) {
         controller.Log(sent == Output::Sent::kDropped ? "drop" : "close");
         return sent == Output::Sent::kDropped;
+      }
+      if (options.hang_up_after_setup && line.command && line.bytes == "++addr") {
+        output.HangUp();
+        controller.Log("drop");
+        return true;
       }
     }
     const ssize_t n = ReadSome(fd, buffer, sizeof buffer, -1);

@@ -20,13 +20,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "acquisition/transfer_command.hpp"
 #include "common/boxes.hpp"
 #include "gpib/gpib_driver.hpp"
 #include "output/decimal_separator.hpp"
+#include "support/bus_under_test.hpp"
 #include "support/recording_shell.hpp"
 #include "support/sim_scenario.hpp"
 
@@ -121,7 +124,14 @@ class ScenarioVariable {
   }
 };
 
-TEST(Soak, FiveHundredTransfersGiveBackWhatTheyTake) {
+// Through the driver library, and through the simulated controllers: there a
+// fresh controller serves each transfer, and the fatal failure is the line
+// dropped mid-channel, which fails at once where a sample that never comes
+// would wait out the 10-second timeout.
+class Soak : public ::testing::TestWithParam<Bus> {};
+
+TEST_P(Soak, FiveHundredTransfersGiveBackWhatTheyTake) {
+  const Bus bus = GetParam();
   ScratchFolder folder;
   RecordingShell shell;
   ScenarioVariable scenario;
@@ -145,10 +155,19 @@ TEST(Soak, FiveHundredTransfersGiveBackWhatTheyTake) {
 
     bool stopped = false;
     TransferOutcome outcome = TransferOutcome::kCancelled;
-    try {
-      outcome = TransferCommand(window);
-    } catch (const ProgramStop&) {
-      stopped = true;
+    {
+      std::optional<SimulatedController> controller;
+      std::optional<ScopedBusSetting> setting;
+      if (bus != Bus::kDriver) {
+        const auto faults = kind == Kind::kFatal ? std::vector<std::string>{"--drop-after", "10000"}
+                                                 : std::vector<std::string>{};
+        setting.emplace(controller.emplace(bus, faults).Spec());
+      }
+      try {
+        outcome = TransferCommand(window);
+      } catch (const ProgramStop&) {
+        stopped = true;
+      }
     }
     references += stopped ? 0 : 1;
 
@@ -176,8 +195,11 @@ TEST(Soak, FiveHundredTransfersGiveBackWhatTheyTake) {
       ASSERT_FALSE(window.wait_cursor) << at;
     }
 
-    // No descriptor stays open: not the file's, not the loader's.
+    // No descriptor stays open: not the file's, not the loader's, not the
+    // controller's line.
     ASSERT_EQ(OpenDescriptors(), descriptors_before) << at;
+    if (i == kRssFrom) rss_from = ResidentKiB();
+    if (bus != Bus::kDriver) continue;
     // Every load hands back the module already mapped.
     const LibraryMappings mapped = MappingsOfDriver();
     if (i == 1) {
@@ -190,12 +212,10 @@ TEST(Soak, FiveHundredTransfersGiveBackWhatTheyTake) {
     ASSERT_EQ(GpibLibrary, library) << at;
     ASSERT_EQ(mapped.segments, mapped_first.segments) << at;
     ASSERT_EQ(mapped.files, mapped_first.files) << at;
-
-    if (i == kRssFrom) rss_from = ResidentKiB();
   }
   const long rss_to = ResidentKiB();
 
-  std::cout << "[soak] " << kTransfers << " transfers: open descriptors " << descriptors_before
+  std::cout << "[soak] " << kTransfers << " transfers over " << BusName(bus) << ": open descriptors " << descriptors_before
             << " before, " << OpenDescriptors() << " after; " << kGpibLibraryFile << " mapped from "
             << mapped_first.files.size() << " file in " << mapped_first.segments
             << " segments throughout, " << references << " references held; VmRSS " << rss_from
@@ -216,6 +236,12 @@ TEST(Soak, FiveHundredTransfersGiveBackWhatTheyTake) {
         << "VmRSS grew from " << rss_from << " KiB to " << rss_to << " KiB";
   }
 
+  if (bus != Bus::kDriver) {
+    ReleaseGpibDriver();
+    EXPECT_EQ(OpenDescriptors(), descriptors_before);
+    return;
+  }
+
   // Closing the window releases one reference; the library stays mapped
   // while the transfers' other references remain, and goes with the last.
   ReleaseGpibDriver();
@@ -228,6 +254,9 @@ TEST(Soak, FiveHundredTransfersGiveBackWhatTheyTake) {
   EXPECT_EQ(MappingsOfDriver().segments, 0) << "the library is still mapped after every release";
   GpibLibrary = nullptr;
 }
+
+INSTANTIATE_TEST_SUITE_P(Buses, Soak, ::testing::ValuesIn(EveryBus()),
+                         [](const auto& info) { return BusName(info.param); });
 
 }  // namespace
 }  // namespace acq::test

@@ -10,12 +10,13 @@
 
 namespace acq::test {
 
-enum class Bus { kDriver, kPrologixTcp, kAr488Serial };
+enum class Bus { kDriver, kPrologixTcp, kPrologixSerial, kAr488Serial };
 
 inline std::string BusName(Bus bus) {
   switch (bus) {
     case Bus::kDriver: return "Driver";
     case Bus::kPrologixTcp: return "PrologixTcp";
+    case Bus::kPrologixSerial: return "PrologixSerial";
     case Bus::kAr488Serial: return "Ar488Serial";
   }
   return "";
@@ -93,6 +94,8 @@ class SimulatedController {
     std::vector<std::string> args{kControllerProgram};
     if (bus == Bus::kPrologixTcp) {
       args.insert(args.end(), {"--tcp", "0"});
+    } else if (bus == Bus::kPrologixSerial) {
+      args.insert(args.end(), {"--pty"});
     } else {
       args.insert(args.end(), {"--pty", "--ar488"});
     }
@@ -135,9 +138,9 @@ class SimulatedController {
     if (pid_ <= 0) return;
     int status = 0;
     bool ended = false;
-    for (int waited = 0; waited < 2000 && !ended; ++waited) {
+    for (int waited = 0; waited < 10000 && !ended; ++waited) {
       ended = waitpid(pid_, &status, WNOHANG) != 0;
-      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (!ended) {
       kill(pid_, SIGKILL);
