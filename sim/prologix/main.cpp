@@ -96,10 +96,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 // ask for.
 class Output {
  public:
+  static constexpr std::size_t kPacedPiece = 16;
   enum class Sent { kAll, kInterrupted, kGone, kDropped };
 
   Output(int fd, bool socket, const Options& options)
-      : fd_(fd), socket_(socket), options_(options), start_(Clock::now()) {}
+      : fd_(fd), socket_(socket), options_(options) {}
 
   // An answer to a read (`instrument_data`) gives way to whatever the program
   // sends meanwhile: the rest of it is abandoned, as a controller abandons a
@@ -108,10 +109,12 @@ class Output {
   void HangUp() { LetTheProgramRead(); }
 
   Sent Send(const std::string& bytes, bool instrument_data) {
+    line_free_at_ = std::max(line_free_at_, Clock::now());  // the line may have been idle
     std::size_t at = 0;
     while (at < bytes.size()) {
       std::size_t piece = bytes.size() - at;
       if (options_.chunk > 0) piece = std::min<std::size_t>(piece, options_.chunk);
+      if (options_.baud > 0) piece = std::min<std::size_t>(piece, kPacedPiece);
       if (instrument_data && options_.drop_after >= 0) {
         const long left = options_.drop_after - data_sent_;
         if (static_cast<long>(piece) >= left) {
@@ -120,16 +123,17 @@ class Output {
           return Sent::kDropped;
         }
       }
+      if (options_.baud > 0) {
+        // A byte is there once its ten bits (start, eight data bits, stop)
+        // have gone down the line.
+        line_free_at_ += std::chrono::microseconds(static_cast<long long>(piece) * 10'000'000LL /
+                                                   options_.baud);
+        std::this_thread::sleep_until(line_free_at_);
+      }
       const Sent sent = WriteAll(bytes.data() + at, piece, instrument_data);
       if (sent != Sent::kAll) return sent;
       at += piece;
       if (instrument_data) data_sent_ += static_cast<long>(piece);
-      line_bytes_ += static_cast<long>(piece);
-      if (options_.baud > 0) {
-        // Ten bits a byte: start, eight data bits, stop.
-        std::this_thread::sleep_until(
-            start_ + std::chrono::microseconds(line_bytes_ * 10'000'000LL / options_.baud));
-      }
       if (options_.chunk > 0 && at < bytes.size()) {
         std::this_thread::sleep_for(std::chrono::microseconds(options_.chunk_pause_us));
       }
@@ -163,9 +167,8 @@ class Output {
   int fd_;
   bool socket_;
   const Options& options_;
-  Clock::time_point start_;
+  Clock::time_point line_free_at_;
   long data_sent_ = 0;
-  long line_bytes_ = 0;
 };
 
 // Waits up to `ms` (-1: no limit) for bytes; 0 when the other end has gone.
