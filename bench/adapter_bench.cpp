@@ -38,7 +38,7 @@ void RunTransfers(benchmark::State& state, Bus bus) {
   long read_commands = 0;
   for (auto _ : state) {
     acq::test::SimulatedController controller(bus, faults);
-    const acq::test::ScopedBusSetting setting(controller.Spec());
+    const acq::test::ScopedBusSetting setting(controller.Setting());
     const auto start = std::chrono::steady_clock::now();
     if (acq::TransferCommand(window) != acq::TransferOutcome::kCompleted) {
       state.SkipWithError("transfer failed");

@@ -67,8 +67,10 @@ void Controller::Open(const Scenario& scenario) {
   read_timeout_ms_ = 500;
 }
 
+bool Controller::Logging() const { return !instrument_.Settings().log_path.empty(); }
+
 void Controller::Log(const std::string& line) const {
-  if (!instrument_.Settings().log_path.empty()) {
+  if (Logging()) {
     AppendLogLine(instrument_.Settings().log_path, line);
   }
 }
@@ -179,7 +181,9 @@ std::string Controller::Read(const std::string& how) {
   if (eoi && eot_enable_ == 1) {
     data.push_back(static_cast<char>(eot_char_));
   }
-  Log("++read " + (how.empty() ? std::string("-") : how) + " bytes=" + Hex(data.data(), data.size()));
+  if (Logging()) {
+    Log("++read " + (how.empty() ? std::string("-") : how) + " bytes=" + Hex(data.data(), data.size()));
+  }
   return data;
 }
 

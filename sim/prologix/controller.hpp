@@ -47,6 +47,7 @@ class Controller {
 
   // Writes a line of the log, when the scenario keeps one.
   void Log(const std::string& line) const;
+  bool Logging() const;
 
  private:
   bool Addressed() const;

@@ -65,7 +65,7 @@ void ReleaseAfterError(TransferWindow& window, RunState& run) {
 }
 
 void RunTransfer(TransferWindow& window, RunState& run, const std::string& path) {
-  const BusSpec bus = ChosenBus();  // a malformed setting touches neither the file nor the bus
+  const BusChoice bus = ChosenBus();  // a malformed setting touches neither the file nor the bus
   run.file.emplace(path);
   BindBus(bus);
 

@@ -42,28 +42,28 @@ bool AllDigits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-std::optional<BusSpec> ParseSerial(std::string_view rest) {
-  BusSpec spec;
-  spec.kind = BusSpec::Kind::kSerial;
+std::optional<BusChoice> ParseSerial(std::string_view rest) {
+  BusChoice choice;
+  choice.kind = BusChoice::Kind::kSerial;
   const std::size_t colon = rest.rfind(':');
   if (colon != std::string_view::npos && AllDigits(rest.substr(colon + 1))) {
     const auto baud = Number(rest.substr(colon + 1), 1, kHighestBaud);
     if (!baud) {
       return std::nullopt;
     }
-    spec.baud = *baud;
+    choice.baud = *baud;
     rest = rest.substr(0, colon);
   }
   if (rest.empty() || rest.back() == ':') {
     return std::nullopt;  // no device, or an empty baud rate
   }
-  spec.device = std::string(rest);
-  return spec;
+  choice.device = std::string(rest);
+  return choice;
 }
 
-std::optional<BusSpec> ParseTcp(std::string_view rest) {
-  BusSpec spec;
-  spec.kind = BusSpec::Kind::kTcp;
+std::optional<BusChoice> ParseTcp(std::string_view rest) {
+  BusChoice choice;
+  choice.kind = BusChoice::Kind::kTcp;
   std::string_view host;
   std::string_view after;  // what follows the host: "" or ":PORT"
   if (!rest.empty() && rest.front() == '[') {
@@ -86,10 +86,10 @@ std::optional<BusSpec> ParseTcp(std::string_view rest) {
     if (!port) {
       return std::nullopt;
     }
-    spec.port = static_cast<int>(*port);
+    choice.port = static_cast<int>(*port);
   }
-  spec.device = std::string(host);
-  return spec;
+  choice.device = std::string(host);
+  return choice;
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -115,9 +115,9 @@ std::optional<std::string> SettingsFileBusLine(const std::string& path) {
 
 }  // namespace
 
-std::optional<BusSpec> ParseBusSpec(std::string_view text) {
+std::optional<BusChoice> ParseBusChoice(std::string_view text) {
   if (text == kDriver) {
-    return BusSpec{};
+    return BusChoice{};
   }
   if (text.substr(0, kSerialPrefix.size()) == kSerialPrefix) {
     return ParseSerial(text.substr(kSerialPrefix.size()));
@@ -185,13 +185,13 @@ BusSetting FindBusSetting() {
 EBusSetting::EBusSetting(const BusSetting& setting)
     : Exception("Réglage du bus incorrect (" + setting.origin + ") : '" + setting.text + "'") {}
 
-BusSpec ChosenBus() {
+BusChoice ChosenBus() {
   const BusSetting setting = FindBusSetting();
-  const auto spec = ParseBusSpec(setting.text);
-  if (!spec) {
+  const auto choice = ParseBusChoice(setting.text);
+  if (!choice) {
     throw EBusSetting(setting);
   }
-  return *spec;
+  return *choice;
 }
 
 }  // namespace acq

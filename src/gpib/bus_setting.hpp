@@ -18,19 +18,19 @@ inline constexpr long kDefaultBaud = 115200;
 inline constexpr int kDefaultTcpPort = 1234;
 inline constexpr const char* kBusVariable = "ACQ3091_BUS";
 
-struct BusSpec {
+struct BusChoice {
   enum class Kind { kDriver, kSerial, kTcp };
   Kind kind = Kind::kDriver;
   std::string device;  // the serial device, or the host
   long baud = kDefaultBaud;
   int port = kDefaultTcpPort;
-  bool operator==(const BusSpec&) const = default;
+  bool operator==(const BusChoice&) const = default;
 };
 
 // nullopt when the text is not one of the three forms. A serial device may
 // hold colons (/dev/serial/by-path/...): only digits after the last one are
 // taken for the baud rate.
-std::optional<BusSpec> ParseBusSpec(std::string_view text);
+std::optional<BusChoice> ParseBusChoice(std::string_view text);
 
 // A setting's text and where it was found, for the message that refuses it.
 struct BusSetting {
@@ -62,6 +62,6 @@ class EBusSetting : public Exception {
 };
 
 // The setting in force, read; throws EBusSetting when it is malformed.
-BusSpec ChosenBus();
+BusChoice ChosenBus();
 
 }  // namespace acq

@@ -39,11 +39,11 @@ class BytePort {
 
 // Opens the serial port or connects to the host that `bus` names, within the
 // deadline. nullptr on failure, with the system's error number.
-std::unique_ptr<BytePort> OpenBytePort(const BusSpec& bus, Deadline deadline, int& system_error);
+std::unique_ptr<BytePort> OpenBytePort(const BusChoice& bus, Deadline deadline, int& system_error);
 
 // The system's error numbers for a wait that ran out and for a line that the
 // other end closed.
 int TimedOutErrorNumber();
-int ClosedErrorNumber(const BusSpec& bus);
+int ClosedErrorNumber(const BusChoice& bus);
 
 }  // namespace acq

@@ -142,7 +142,7 @@ bool SpeedOf(long baud, speed_t& speed) {
   return false;
 }
 
-std::unique_ptr<BytePort> OpenSerial(const BusSpec& bus, int& system_error) {
+std::unique_ptr<BytePort> OpenSerial(const BusChoice& bus, int& system_error) {
   const int fd = open(bus.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     system_error = errno;
@@ -203,7 +203,7 @@ int Connect(const addrinfo& address, Deadline deadline, int& system_error) {
   return -1;
 }
 
-std::unique_ptr<BytePort> OpenTcp(const BusSpec& bus, Deadline deadline, int& system_error) {
+std::unique_ptr<BytePort> OpenTcp(const BusChoice& bus, Deadline deadline, int& system_error) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -232,16 +232,16 @@ std::unique_ptr<BytePort> OpenTcp(const BusSpec& bus, Deadline deadline, int& sy
 
 }  // namespace
 
-std::unique_ptr<BytePort> OpenBytePort(const BusSpec& bus, Deadline deadline, int& system_error) {
+std::unique_ptr<BytePort> OpenBytePort(const BusChoice& bus, Deadline deadline, int& system_error) {
   system_error = 0;
-  return bus.kind == BusSpec::Kind::kTcp ? OpenTcp(bus, deadline, system_error)
+  return bus.kind == BusChoice::Kind::kTcp ? OpenTcp(bus, deadline, system_error)
                                          : OpenSerial(bus, system_error);
 }
 
 int TimedOutErrorNumber() { return ETIMEDOUT; }
 
-int ClosedErrorNumber(const BusSpec& bus) {
-  return bus.kind == BusSpec::Kind::kTcp ? ECONNRESET : EIO;
+int ClosedErrorNumber(const BusChoice& bus) {
+  return bus.kind == BusChoice::Kind::kTcp ? ECONNRESET : EIO;
 }
 
 }  // namespace acq

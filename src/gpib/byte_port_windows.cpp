@@ -96,7 +96,7 @@ class ComPort final : public BytePort {
   HANDLE handle_;
 };
 
-std::unique_ptr<BytePort> OpenCom(const BusSpec& bus, int& system_error) {
+std::unique_ptr<BytePort> OpenCom(const BusChoice& bus, int& system_error) {
   // COM10 and above open only by their device path; so does every other.
   std::string name = bus.device;
   if (name.rfind("\\\\.\\", 0) != 0) {
@@ -249,7 +249,7 @@ SOCKET Connect(const addrinfo& address, Deadline deadline, int& system_error) {
   return INVALID_SOCKET;
 }
 
-std::unique_ptr<BytePort> OpenTcp(const BusSpec& bus, Deadline deadline, int& system_error) {
+std::unique_ptr<BytePort> OpenTcp(const BusChoice& bus, Deadline deadline, int& system_error) {
   static const int started = [] {
     WSADATA data;
     return WSAStartup(MAKEWORD(2, 2), &data);
@@ -286,16 +286,16 @@ std::unique_ptr<BytePort> OpenTcp(const BusSpec& bus, Deadline deadline, int& sy
 
 }  // namespace
 
-std::unique_ptr<BytePort> OpenBytePort(const BusSpec& bus, Deadline deadline, int& system_error) {
+std::unique_ptr<BytePort> OpenBytePort(const BusChoice& bus, Deadline deadline, int& system_error) {
   system_error = 0;
-  return bus.kind == BusSpec::Kind::kTcp ? OpenTcp(bus, deadline, system_error)
+  return bus.kind == BusChoice::Kind::kTcp ? OpenTcp(bus, deadline, system_error)
                                          : OpenCom(bus, system_error);
 }
 
 int TimedOutErrorNumber() { return ERROR_TIMEOUT; }
 
-int ClosedErrorNumber(const BusSpec& bus) {
-  return bus.kind == BusSpec::Kind::kTcp ? WSAECONNRESET : ERROR_DEVICE_NOT_CONNECTED;
+int ClosedErrorNumber(const BusChoice& bus) {
+  return bus.kind == BusChoice::Kind::kTcp ? WSAECONNRESET : ERROR_DEVICE_NOT_CONNECTED;
 }
 
 }  // namespace acq

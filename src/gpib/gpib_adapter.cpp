@@ -30,7 +30,7 @@ std::int32_t status_word = 0;
 std::int32_t error_code = 0;
 std::int32_t byte_count = 0;
 
-BusSpec adapter_bus;
+BusChoice adapter_bus;
 std::unique_ptr<PrologixController> controller;
 std::chrono::microseconds call_timeout{0};
 long read_commands = 0;  // of the last port, kept once it is closed
@@ -170,7 +170,7 @@ int GPIB_CALL AdapterIbwait(int ud, int) {
 
 }  // namespace
 
-void BindAdapter(const BusSpec& bus) {
+void BindAdapter(const BusChoice& bus) {
   adapter_bus = bus;
   ibclr = &AdapterIbclr;
   ibdev = &AdapterIbdev;

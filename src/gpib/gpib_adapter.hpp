@@ -9,7 +9,7 @@
 namespace acq {
 
 // Points the entry points and the status references at the adapter for `bus`.
-void BindAdapter(const BusSpec& bus);
+void BindAdapter(const BusChoice& bus);
 bool AdapterBound();
 
 // Closes the adapter's port when one is open (without "++loc").

@@ -84,8 +84,8 @@ void LoadGpibDriver() {
   IbcntSource = StatusFrom(count);
 }
 
-void BindBus(const BusSpec& bus) {
-  if (bus.kind == BusSpec::Kind::kDriver) {
+void BindBus(const BusChoice& bus) {
+  if (bus.kind == BusChoice::Kind::kDriver) {
     LoadGpibDriver();
   } else {
     BindAdapter(bus);

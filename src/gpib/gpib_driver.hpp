@@ -96,11 +96,11 @@ inline constexpr std::int32_t ERR = 0x8000;
 // loaded, and the stop of the program. Returns only when all were found.
 void LoadGpibDriver();
 
-struct BusSpec;
+struct BusChoice;
 
 // Binds the bus that the setting names: the driver library (LoadGpibDriver),
 // or a Prologix-compatible controller (gpib/gpib_adapter.hpp).
-void BindBus(const BusSpec& bus);
+void BindBus(const BusChoice& bus);
 
 // What closing the main window does: one release when a library is held,
 // and the adapter's port closed when one is still open.

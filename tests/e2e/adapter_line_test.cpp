@@ -70,7 +70,7 @@ TEST_P(AdapterHandshake, GivesUpAtItsBoundWhenTheControllerHasGone) {
   RecordingShell shell;
   SimScenario scenario;
   SimulatedController controller(GetParam(), {"--delay-ms", "50", "--hang-up-after-setup"});
-  BindBus(*ParseBusSpec(controller.Spec()));
+  BindBus(*ParseBusChoice(controller.Setting()));
   OpenInstrument();
   controller.Stop();  // it has hung up
 

@@ -230,7 +230,7 @@ TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
   std::optional<SimulatedController> controller;
   std::optional<ScopedBusSetting> setting;
   if (bus != Bus::kDriver && std::getenv("ACQ3091_BUS") == nullptr) {
-    setting.emplace(controller.emplace(bus).Spec());
+    setting.emplace(controller.emplace(bus).Setting());
   }
 #endif
 
@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct LineRow {
   std::string name;
   Bus bus;
-  std::string spec;                 // the bus setting; "" for the simulated controller
+  std::string setting;              // the bus setting; "" for the simulated controller
   std::vector<std::string> faults;  // the simulated controller's fault options
   std::vector<std::string> boxes;
   std::string last_logged;          // the controller log's last line; "" for no log
@@ -341,7 +341,7 @@ TEST_P(LineFailure, BoxesThenStop) {
   std::optional<SimulatedController> controller;
   std::optional<ScopedBusSetting> setting;
   if (std::getenv("ACQ3091_BUS") == nullptr) {
-    setting.emplace(row.spec.empty() ? controller.emplace(row.bus, row.faults).Spec() : row.spec);
+    setting.emplace(row.setting.empty() ? controller.emplace(row.bus, row.faults).Setting() : row.setting);
   }
 
   std::string expected;

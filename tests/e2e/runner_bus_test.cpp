@@ -41,7 +41,7 @@ TEST_P(RunnerOverController, WritesTheBytesOfTheDriverLibraryFromOneReadAChannel
 
   const SimScenario controller_scenario(scenario.settings);
   SimulatedController controller(bus);
-  args.insert(args.begin(), {"--bus", controller.Spec()});
+  args.insert(args.begin(), {"--bus", controller.Setting()});
   const ProcessResult adapter = Run(args);
   controller.Stop();
   EXPECT_EQ(adapter.status, 0) << adapter.err;
@@ -110,7 +110,7 @@ TEST_F(RunnerBusSetting, FirstPlaceThatHasASettingIsTheOneUsed) {
   // The settings file alone, naming a controller.
   const SimScenario controller_scenario;
   SimulatedController controller(Bus::kPrologixTcp);
-  const std::string named = SettingsFolder("# the lab's Prologix\nbus=" + controller.Spec() + "\n");
+  const std::string named = SettingsFolder("# the lab's Prologix\nbus=" + controller.Setting() + "\n");
   const ProcessResult result = Run({"--two-channels", File()}, {{"XDG_CONFIG_HOME", named}});
   controller.Stop();
   EXPECT_EQ(result.status, 0) << result.err;

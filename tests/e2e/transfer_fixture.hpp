@@ -37,7 +37,7 @@ class TransferTest : public ::testing::Test {
 #if !defined(_WIN32)
     if (bus != Bus::kDriver) {
       SimulatedController controller(bus, controller_faults);
-      const ScopedBusSetting setting(controller.Spec());
+      const ScopedBusSetting setting(controller.Setting());
       const TransferOutcome outcome = TransferCommand(window);
       controller.Stop();  // its log complete before the test reads it
       return outcome;

@@ -161,7 +161,7 @@ TEST_P(Soak, FiveHundredTransfersGiveBackWhatTheyTake) {
       if (bus != Bus::kDriver) {
         const auto faults = kind == Kind::kFatal ? std::vector<std::string>{"--drop-after", "10000"}
                                                  : std::vector<std::string>{};
-        setting.emplace(controller.emplace(bus, faults).Spec());
+        setting.emplace(controller.emplace(bus, faults).Setting());
       }
       try {
         outcome = TransferCommand(window);

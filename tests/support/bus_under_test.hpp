@@ -76,7 +76,7 @@ namespace acq::test {
 // ACQ3091_BUS for as long as it lives.
 class ScopedBusSetting {
  public:
-  explicit ScopedBusSetting(const std::string& spec) { setenv("ACQ3091_BUS", spec.c_str(), 1); }
+  explicit ScopedBusSetting(const std::string& text) { setenv("ACQ3091_BUS", text.c_str(), 1); }
   ~ScopedBusSetting() { unsetenv("ACQ3091_BUS"); }
   ScopedBusSetting(const ScopedBusSetting&) = delete;
   ScopedBusSetting& operator=(const ScopedBusSetting&) = delete;
@@ -87,7 +87,7 @@ inline const std::string kControllerProgram =
 
 // The simulated controller for one session, with the environment (and so
 // the ACQ3091_SIM scenario) of the moment it starts, and `faults` among its
-// options. Spec() is the bus setting that reaches it.
+// options. Setting() is the bus setting that reaches it.
 class SimulatedController {
  public:
   SimulatedController(Bus bus, const std::vector<std::string>& faults = {}) {
@@ -119,14 +119,14 @@ class SimulatedController {
     stdin_ = input[1];
     // The first line it prints is the setting that reaches it.
     char c;
-    while (read(output[0], &c, 1) == 1 && c != '\n') spec_.push_back(c);
+    while (read(output[0], &c, 1) == 1 && c != '\n') setting_.push_back(c);
     close(output[0]);
   }
   ~SimulatedController() { Stop(); }
   SimulatedController(const SimulatedController&) = delete;
   SimulatedController& operator=(const SimulatedController&) = delete;
 
-  const std::string& Spec() const { return spec_; }
+  const std::string& Setting() const { return setting_; }
 
   // Lets it finish the session under way (its log is then complete) and waits
   // for it to end; one that has not ended in 20 s is killed.
@@ -152,7 +152,7 @@ class SimulatedController {
  private:
   pid_t pid_ = -1;
   int stdin_ = -1;
-  std::string spec_;
+  std::string setting_;
 };
 
 }  // namespace acq::test

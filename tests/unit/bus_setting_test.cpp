@@ -15,57 +15,57 @@
 namespace acq {
 namespace {
 
-BusSpec Serial(const std::string& device, long baud) {
-  return {BusSpec::Kind::kSerial, device, baud, kDefaultTcpPort};
+BusChoice Serial(const std::string& device, long baud) {
+  return {BusChoice::Kind::kSerial, device, baud, kDefaultTcpPort};
 }
 
-BusSpec Tcp(const std::string& host, int port) {
-  return {BusSpec::Kind::kTcp, host, kDefaultBaud, port};
+BusChoice Tcp(const std::string& host, int port) {
+  return {BusChoice::Kind::kTcp, host, kDefaultBaud, port};
 }
 
-struct SpecRow {
+struct ChoiceRow {
   std::string text;
-  std::optional<BusSpec> spec;  // nullopt: malformed
+  std::optional<BusChoice> choice;  // nullopt: malformed
 };
 
-class BusSpecText : public ::testing::TestWithParam<SpecRow> {};
+class BusSettingText : public ::testing::TestWithParam<ChoiceRow> {};
 
-TEST_P(BusSpecText, ReadsAsExpected) {
-  EXPECT_EQ(ParseBusSpec(GetParam().text), GetParam().spec) << GetParam().text;
+TEST_P(BusSettingText, ReadsAsExpected) {
+  EXPECT_EQ(ParseBusChoice(GetParam().text), GetParam().choice) << GetParam().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, BusSpecText,
+    Table, BusSettingText,
     ::testing::Values(
-        SpecRow{"driver", BusSpec{}},
-        SpecRow{"prologix:serial:/dev/ttyUSB0", Serial("/dev/ttyUSB0", 115200)},
-        SpecRow{"prologix:serial:COM3:9600", Serial("COM3", 9600)},
-        SpecRow{"prologix:serial:/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0",
+        ChoiceRow{"driver", BusChoice{}},
+        ChoiceRow{"prologix:serial:/dev/ttyUSB0", Serial("/dev/ttyUSB0", 115200)},
+        ChoiceRow{"prologix:serial:COM3:9600", Serial("COM3", 9600)},
+        ChoiceRow{"prologix:serial:/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0",
                 Serial("/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0", 115200)},
-        SpecRow{"prologix:serial:/dev/ttyACM0:4000000", Serial("/dev/ttyACM0", 4000000)},
-        SpecRow{"prologix:tcp:192.168.1.20", Tcp("192.168.1.20", 1234)},
-        SpecRow{"prologix:tcp:gpib.lab:23", Tcp("gpib.lab", 23)},
-        SpecRow{"prologix:tcp:[fe80::1]:65535", Tcp("fe80::1", 65535)},
-        SpecRow{"prologix:tcp:[::1]", Tcp("::1", 1234)},
-        SpecRow{"", std::nullopt},
-        SpecRow{"Driver", std::nullopt},
-        SpecRow{"driver ", std::nullopt},
-        SpecRow{"prologix", std::nullopt},
-        SpecRow{"prologix:usb:/dev/ttyUSB0", std::nullopt},
-        SpecRow{"prologix:serial:", std::nullopt},
-        SpecRow{"prologix:serial::9600", std::nullopt},
-        SpecRow{"prologix:serial:/dev/ttyUSB0:", std::nullopt},
-        SpecRow{"prologix:serial:COM3:0", std::nullopt},
-        SpecRow{"prologix:serial:COM3:4000001", std::nullopt},
-        SpecRow{"prologix:tcp:", std::nullopt},
-        SpecRow{"prologix:tcp::1234", std::nullopt},
-        SpecRow{"prologix:tcp:host:", std::nullopt},
-        SpecRow{"prologix:tcp:host:0", std::nullopt},
-        SpecRow{"prologix:tcp:host:65536", std::nullopt},
-        SpecRow{"prologix:tcp:host:12a", std::nullopt},
-        SpecRow{"prologix:tcp:::1", std::nullopt},
-        SpecRow{"prologix:tcp:[::1", std::nullopt},
-        SpecRow{"prologix:tcp:[::1]1234", std::nullopt}));
+        ChoiceRow{"prologix:serial:/dev/ttyACM0:4000000", Serial("/dev/ttyACM0", 4000000)},
+        ChoiceRow{"prologix:tcp:192.168.1.20", Tcp("192.168.1.20", 1234)},
+        ChoiceRow{"prologix:tcp:gpib.lab:23", Tcp("gpib.lab", 23)},
+        ChoiceRow{"prologix:tcp:[fe80::1]:65535", Tcp("fe80::1", 65535)},
+        ChoiceRow{"prologix:tcp:[::1]", Tcp("::1", 1234)},
+        ChoiceRow{"", std::nullopt},
+        ChoiceRow{"Driver", std::nullopt},
+        ChoiceRow{"driver ", std::nullopt},
+        ChoiceRow{"prologix", std::nullopt},
+        ChoiceRow{"prologix:usb:/dev/ttyUSB0", std::nullopt},
+        ChoiceRow{"prologix:serial:", std::nullopt},
+        ChoiceRow{"prologix:serial::9600", std::nullopt},
+        ChoiceRow{"prologix:serial:/dev/ttyUSB0:", std::nullopt},
+        ChoiceRow{"prologix:serial:COM3:0", std::nullopt},
+        ChoiceRow{"prologix:serial:COM3:4000001", std::nullopt},
+        ChoiceRow{"prologix:tcp:", std::nullopt},
+        ChoiceRow{"prologix:tcp::1234", std::nullopt},
+        ChoiceRow{"prologix:tcp:host:", std::nullopt},
+        ChoiceRow{"prologix:tcp:host:0", std::nullopt},
+        ChoiceRow{"prologix:tcp:host:65536", std::nullopt},
+        ChoiceRow{"prologix:tcp:host:12a", std::nullopt},
+        ChoiceRow{"prologix:tcp:::1", std::nullopt},
+        ChoiceRow{"prologix:tcp:[::1", std::nullopt},
+        ChoiceRow{"prologix:tcp:[::1]1234", std::nullopt}));
 
 TEST(SettingsText, TheLastBusLineCounts) {
   EXPECT_EQ(BusLineOf(""), std::nullopt);
@@ -124,7 +124,7 @@ TEST_F(BusLookup, MalformedSettingIsRefusedNamingWhereItIs) {
   }
   // A place that comes first hides it.
   setenv("ACQ3091_BUS", "driver", 1);
-  EXPECT_EQ(ChosenBus(), BusSpec{});
+  EXPECT_EQ(ChosenBus(), BusChoice{});
 }
 
 TEST_F(BusLookup, HomeConfigWhenXdgIsNotAnAbsolutePath) {

@@ -45,20 +45,20 @@ com9=${WINEPREFIX:-$windows_build/wineprefix}/dosdevices/com9
 over_controller() {
   local file=$1 settings=$2 options=$3
   shift 3
-  local spec status
+  local setting status
   coproc CONTROLLER { ACQ3091_SIM=$settings exec "$controller" $options --once --until-stdin-closes; }
   # Bash forgets a coprocess's descriptors once it has ended: keep them.
   local pid=$CONTROLLER_PID output=${CONTROLLER[0]} input=${CONTROLLER[1]}
-  read -r spec <&"$output"
-  if [[ $spec == prologix:serial:* ]]; then
-    ln -sfn "${spec#prologix:serial:}" "$com9"
-    spec=prologix:serial:COM9
+  read -r setting <&"$output"
+  if [[ $setting == prologix:serial:* ]]; then
+    ln -sfn "${setting#prologix:serial:}" "$com9"
+    setting=prologix:serial:COM9
   fi
-  "${emulator[@]}" "$windows_runner" --bus "$spec" "$@" "$file" 2>"$file.err"
+  "${emulator[@]}" "$windows_runner" --bus "$setting" "$@" "$file" 2>"$file.err"
   status=$?
   exec {input}>&- {output}<&-
   wait "$pid"
-  [[ $spec == *COM9 ]] && rm -f "$com9"
+  [[ $setting == *COM9 ]] && rm -f "$com9"
   return $status
 }
 
