@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -39,15 +38,9 @@ void RunTransfers(benchmark::State& state, Bus bus) {
   for (auto _ : state) {
     acq::test::SimulatedController controller(bus, faults);
     const acq::test::ScopedBusSetting setting(controller.Setting());
-    const auto start = std::chrono::steady_clock::now();
-    if (acq::TransferCommand(window) != acq::TransferOutcome::kCompleted) {
-      state.SkipWithError("transfer failed");
+    if (!TimedTransfer(state, window, transfer_seconds)) {
       break;
     }
-    const double elapsed =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(elapsed);
-    transfer_seconds += elapsed;
     read_commands = acq::AdapterReadCommands();
   }
   state.counters["read_commands"] = static_cast<double>(read_commands);

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -47,5 +48,20 @@ class BenchWindow final : public acq::TransferWindow {
   void SetWaitCursor(bool) override {}
   void RedrawNow() override {}
 };
+
+// Runs one transfer as the iteration, whose time it adds to `seconds`; false,
+// with the run marked failed, when the transfer did not complete.
+bool TimedTransfer(benchmark::State& state, acq::TransferWindow& window, double& seconds) {
+  const auto start = std::chrono::steady_clock::now();
+  if (acq::TransferCommand(window) != acq::TransferOutcome::kCompleted) {
+    state.SkipWithError("transfer failed");
+    return false;
+  }
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  state.SetIterationTime(elapsed);
+  seconds += elapsed;
+  return true;
+}
 
 }  // namespace

@@ -48,15 +48,9 @@ void RunTransfers(benchmark::State& state, bool raw, bool two_channels, int late
   double transfer_seconds = 0;
   double bus_seconds = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    if (acq::TransferCommand(window) != acq::TransferOutcome::kCompleted) {
-      state.SkipWithError("transfer failed");
+    if (!TimedTransfer(state, window, transfer_seconds)) {
       break;
     }
-    const double elapsed =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(elapsed);
-    transfer_seconds += elapsed;
     if (latency_us > 0) {
       // Interleaved with the transfers, so that both see the same machine.
       bus_seconds += BusOnlySeconds(calls, latency_us);

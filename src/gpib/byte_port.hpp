@@ -37,9 +37,18 @@ class BytePort {
   virtual void DropInput() = 0;
 };
 
-// Opens the serial port or connects to the host that `bus` names, within the
+// Each platform's: opens the serial port, or connects to the host within the
 // deadline. nullptr on failure, with the system's error number.
-std::unique_ptr<BytePort> OpenBytePort(const BusChoice& bus, Deadline deadline, int& system_error);
+std::unique_ptr<BytePort> OpenSerialPort(const BusChoice& bus, int& system_error);
+std::unique_ptr<BytePort> OpenTcpPort(const BusChoice& bus, Deadline deadline, int& system_error);
+
+// The port that `bus` names.
+inline std::unique_ptr<BytePort> OpenBytePort(const BusChoice& bus, Deadline deadline,
+                                              int& system_error) {
+  system_error = 0;
+  return bus.kind == BusChoice::Kind::kTcp ? OpenTcpPort(bus, deadline, system_error)
+                                           : OpenSerialPort(bus, system_error);
+}
 
 // The system's error numbers for a wait that ran out and for a line that the
 // other end closed.

@@ -142,7 +142,9 @@ bool SpeedOf(long baud, speed_t& speed) {
   return false;
 }
 
-std::unique_ptr<BytePort> OpenSerial(const BusChoice& bus, int& system_error) {
+}  // namespace
+
+std::unique_ptr<BytePort> OpenSerialPort(const BusChoice& bus, int& system_error) {
   const int fd = open(bus.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     system_error = errno;
@@ -174,6 +176,8 @@ std::unique_ptr<BytePort> OpenSerial(const BusChoice& bus, int& system_error) {
   return nullptr;
 }
 
+namespace {
+
 // Connects one socket within the deadline; -1 with the error otherwise.
 int Connect(const addrinfo& address, Deadline deadline, int& system_error) {
   const int fd = socket(address.ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -203,7 +207,9 @@ int Connect(const addrinfo& address, Deadline deadline, int& system_error) {
   return -1;
 }
 
-std::unique_ptr<BytePort> OpenTcp(const BusChoice& bus, Deadline deadline, int& system_error) {
+}  // namespace
+
+std::unique_ptr<BytePort> OpenTcpPort(const BusChoice& bus, Deadline deadline, int& system_error) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -228,14 +234,6 @@ std::unique_ptr<BytePort> OpenTcp(const BusChoice& bus, Deadline deadline, int& 
   const int on = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   return std::make_unique<DescriptorPort>(fd, true, ClosedErrorNumber(bus));
-}
-
-}  // namespace
-
-std::unique_ptr<BytePort> OpenBytePort(const BusChoice& bus, Deadline deadline, int& system_error) {
-  system_error = 0;
-  return bus.kind == BusChoice::Kind::kTcp ? OpenTcp(bus, deadline, system_error)
-                                         : OpenSerial(bus, system_error);
 }
 
 int TimedOutErrorNumber() { return ETIMEDOUT; }

@@ -96,7 +96,9 @@ class ComPort final : public BytePort {
   HANDLE handle_;
 };
 
-std::unique_ptr<BytePort> OpenCom(const BusChoice& bus, int& system_error) {
+}  // namespace
+
+std::unique_ptr<BytePort> OpenSerialPort(const BusChoice& bus, int& system_error) {
   // COM10 and above open only by their device path; so does every other.
   std::string name = bus.device;
   if (name.rfind("\\\\.\\", 0) != 0) {
@@ -137,6 +139,8 @@ std::unique_ptr<BytePort> OpenCom(const BusChoice& bus, int& system_error) {
   CloseHandle(handle);
   return nullptr;
 }
+
+namespace {
 
 // Waits until the socket can be read (`for_reading`) or written, or the
 // deadline; 1 ready, 0 the time ran out, -1 failed.
@@ -249,7 +253,9 @@ SOCKET Connect(const addrinfo& address, Deadline deadline, int& system_error) {
   return INVALID_SOCKET;
 }
 
-std::unique_ptr<BytePort> OpenTcp(const BusChoice& bus, Deadline deadline, int& system_error) {
+}  // namespace
+
+std::unique_ptr<BytePort> OpenTcpPort(const BusChoice& bus, Deadline deadline, int& system_error) {
   static const int started = [] {
     WSADATA data;
     return WSAStartup(MAKEWORD(2, 2), &data);
@@ -282,14 +288,6 @@ std::unique_ptr<BytePort> OpenTcp(const BusChoice& bus, Deadline deadline, int& 
   const BOOL on = TRUE;
   setsockopt(connected, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
   return std::make_unique<SocketPort>(connected);
-}
-
-}  // namespace
-
-std::unique_ptr<BytePort> OpenBytePort(const BusChoice& bus, Deadline deadline, int& system_error) {
-  system_error = 0;
-  return bus.kind == BusChoice::Kind::kTcp ? OpenTcp(bus, deadline, system_error)
-                                         : OpenCom(bus, system_error);
 }
 
 int TimedOutErrorNumber() { return ERROR_TIMEOUT; }
