@@ -101,11 +101,11 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-std::optional<std::string> SettingsFileBusLine(const std::string& path) {
+std::optional<std::string> SettingsFileBusLine(const std::filesystem::path& path) {
   if (path.empty()) {
     return std::nullopt;
   }
-  std::ifstream file(std::filesystem::path(path), std::ios::binary);
+  std::ifstream file(path, std::ios::binary);
   if (!file) {
     return std::nullopt;
   }
@@ -130,13 +130,13 @@ std::optional<BusChoice> ParseBusChoice(std::string_view text) {
 
 void SetBusOption(std::optional<std::string> text) { bus_option = std::move(text); }
 
-std::string SettingsFilePath() {
+std::filesystem::path SettingsFilePath() {
 #if defined(_WIN32)
   const std::wstring folder = ProgramFolder();
   if (folder.empty()) {
-    return std::string();
+    return {};
   }
-  return (std::filesystem::path(folder) / "acq3091.ini").string();
+  return std::filesystem::path(folder) / "acq3091.ini";
 #else
   const char* config = std::getenv("XDG_CONFIG_HOME");
   std::filesystem::path base;
@@ -145,9 +145,9 @@ std::string SettingsFilePath() {
   } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
     base = std::filesystem::path(home) / ".config";
   } else {
-    return std::string();
+    return {};
   }
-  return (base / "acq3091" / "acq3091.conf").string();
+  return base / "acq3091" / "acq3091.conf";
 #endif
 }
 
@@ -175,9 +175,14 @@ BusSetting FindBusSetting() {
   if (const char* variable = std::getenv(kBusVariable); variable != nullptr && variable[0] != '\0') {
     return {variable, kBusVariable};
   }
-  const std::string path = SettingsFilePath();
+  const std::filesystem::path path = SettingsFilePath();
   if (auto line = SettingsFileBusLine(path)) {
-    return {*line, path};
+#if defined(_WIN32)
+    // Its folder may hold what the ANSI code page cannot: the name alone.
+    return {*line, path.filename().string()};
+#else
+    return {*line, path.string()};
+#endif
   }
   return {std::string(kDriver), ""};
 }

@@ -6,6 +6,7 @@
 //   prologix:serial:DEVICE[:BAUD]     /dev/ttyUSB0, COM3; 115200 baud unless given
 //   prologix:tcp:HOST[:PORT]          port 1234 unless given; [::1]:1234 for IPv6
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,7 +36,8 @@ std::optional<BusChoice> ParseBusChoice(std::string_view text);
 // A setting's text and where it was found, for the message that refuses it.
 struct BusSetting {
   std::string text;
-  std::string origin;  // "--bus", "ACQ3091_BUS", the settings file's path, or "" for the default
+  std::string origin;  // "--bus", "ACQ3091_BUS", the settings file (Linux: its path;
+                       // Windows: its name), or "" for the default
 };
 
 // The runner's --bus option; it comes before every other place. nullopt
@@ -48,7 +50,7 @@ BusSetting FindBusSetting();
 
 // Linux: $XDG_CONFIG_HOME/acq3091/acq3091.conf, else ~/.config/acq3091/acq3091.conf;
 // Windows: acq3091.ini beside the program. Empty when there is no such place.
-std::string SettingsFilePath();
+std::filesystem::path SettingsFilePath();
 
 // The value of a settings text's bus= line (the last one counts), blanks
 // around it taken off. Blank lines, lines starting with # or ; and [section]

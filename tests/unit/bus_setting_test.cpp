@@ -99,7 +99,7 @@ class BusLookup : public ::testing::Test {
 };
 
 TEST_F(BusLookup, OptionThenEnvironmentThenFileThenDriver) {
-  EXPECT_EQ(SettingsFilePath(), File());
+  EXPECT_EQ(SettingsFilePath().string(), File());
   EXPECT_EQ(FindBusSetting().text, "driver");
   WriteSettings("bus=prologix:tcp:from-file\n");
   EXPECT_EQ(FindBusSetting().text, "prologix:tcp:from-file");
@@ -131,7 +131,7 @@ TEST_F(BusLookup, HomeConfigWhenXdgIsNotAnAbsolutePath) {
   setenv("XDG_CONFIG_HOME", "relative/folder", 1);
   const char* home = std::getenv("HOME");
   ASSERT_NE(home, nullptr);
-  EXPECT_EQ(SettingsFilePath(), std::string(home) + "/.config/acq3091/acq3091.conf");
+  EXPECT_EQ(SettingsFilePath().string(), std::string(home) + "/.config/acq3091/acq3091.conf");
 }
 #endif
 
