@@ -279,29 +279,36 @@ int ServeTcp(const Options& options) {
   }
 }
 
+// A fresh terminal for each session, its name printed when it is ready: a
+// program that opens the terminal again at once could otherwise be taken for
+// the session before it.
 int ServePty(const Options& options) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  termios raw{};
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || tcgetattr(master, &raw) != 0) {
-    std::perror("acq3091-prologix-sim");
-    return 1;
-  }
-  cfmakeraw(&raw);
-  tcsetattr(master, TCSANOW, &raw);
-  std::printf("prologix:serial:%s\n", ptsname(master));
-  std::fflush(stdout);
-  char buffer[4096];
   for (;;) {
-    // While nobody has the terminal open, its master reads nothing but errors.
-    pollfd wanted{master, POLLIN, 0};
-    const int ready = poll(&wanted, 1, 20);
-    const ssize_t n = ready > 0 ? read(master, buffer, sizeof buffer) : -1;
-    if (n <= 0) {
-      if (StdinClosed(options, ready > 0 ? 5 : 0)) return 0;
-      continue;
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios raw{};
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 ||
+        tcgetattr(master, &raw) != 0) {
+      std::perror("acq3091-prologix-sim");
+      return 1;
     }
-    const bool dropped = Serve(master, false, options, std::string(buffer, static_cast<std::size_t>(n)));
-    if (dropped || options.once) return 0;  // a dropped terminal is gone with its master
+    cfmakeraw(&raw);
+    tcsetattr(master, TCSANOW, &raw);
+    std::printf("prologix:serial:%s\n", ptsname(master));
+    std::fflush(stdout);
+    char buffer[4096];
+    for (;;) {
+      // While nobody has the terminal open, its master reads nothing but errors.
+      pollfd wanted{master, POLLIN, 0};
+      const int ready = poll(&wanted, 1, 20);
+      const ssize_t n = ready > 0 ? read(master, buffer, sizeof buffer) : -1;
+      if (n > 0) {
+        Serve(master, false, options, std::string(buffer, static_cast<std::size_t>(n)));
+        break;
+      }
+      if (StdinClosed(options, ready > 0 ? 5 : 0)) return 0;
+    }
+    close(master);
+    if (options.once) return 0;
   }
 }
 

@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -124,11 +126,33 @@ class ScenarioVariable {
   }
 };
 
-// Through the driver library, and through the simulated controllers: there a
-// fresh controller serves each transfer, and the fatal failure is the line
-// dropped mid-channel, which fails at once where a sample that never comes
-// would wait out the 10-second timeout.
+std::string LibraryReport(Bus bus, const LibraryMappings& mapped, int references) {
+  if (bus != Bus::kDriver) return "";
+  return std::string(kGpibLibraryFile) + " mapped from " + std::to_string(mapped.files.size()) +
+         " file in " + std::to_string(mapped.segments) + " segments throughout, " +
+         std::to_string(references) + " references held; ";
+}
+
+// Through the driver library, and through the simulated controllers: there
+// one controller for each kind of transfer, started with its scenario, serves
+// the transfers of its kind one after another, and the fatal failure is the
+// line dropped mid-channel, which fails at once where a sample that never
+// comes would wait out the 10-second timeout.
 class Soak : public ::testing::TestWithParam<Bus> {};
+
+std::map<Kind, std::unique_ptr<SimulatedController>> ControllerForEachKind(
+    Bus bus, ScenarioVariable& scenario) {
+  std::map<Kind, std::unique_ptr<SimulatedController>> controllers;
+  if (bus == Bus::kDriver) return controllers;
+  for (const Kind kind : {Kind::kCompletes, Kind::kErrorPath, Kind::kFatal}) {
+    scenario.Set(kind);
+    const auto faults = kind == Kind::kFatal ? std::vector<std::string>{"--drop-after", "10000"}
+                                             : std::vector<std::string>{};
+    controllers[kind] = std::make_unique<SimulatedController>(
+        bus, faults, SimulatedController::Sessions::kMany);
+  }
+  return controllers;
+}
 
 TEST_P(Soak, FiveHundredTransfersGiveBackWhatTheyTake) {
   const Bus bus = GetParam();
@@ -138,6 +162,7 @@ TEST_P(Soak, FiveHundredTransfersGiveBackWhatTheyTake) {
   SetDecimalSeparator('.');
   const std::string file = folder.File("soak.txt");
 
+  const auto controllers = ControllerForEachKind(bus, scenario);
   const int descriptors_before = OpenDescriptors();
   void* library = nullptr;
   LibraryMappings mapped_first;
@@ -156,18 +181,14 @@ TEST_P(Soak, FiveHundredTransfersGiveBackWhatTheyTake) {
     bool stopped = false;
     TransferOutcome outcome = TransferOutcome::kCancelled;
     {
-      std::optional<SimulatedController> controller;
       std::optional<ScopedBusSetting> setting;
-      if (bus != Bus::kDriver) {
-        const auto faults = kind == Kind::kFatal ? std::vector<std::string>{"--drop-after", "10000"}
-                                                 : std::vector<std::string>{};
-        setting.emplace(controller.emplace(bus, faults).Setting());
-      }
+      if (bus != Bus::kDriver) setting.emplace(controllers.at(kind)->Setting());
       try {
         outcome = TransferCommand(window);
       } catch (const ProgramStop&) {
         stopped = true;
       }
+      if (bus != Bus::kDriver) controllers.at(kind)->NextSetting();
     }
     references += stopped ? 0 : 1;
 
@@ -216,9 +237,8 @@ TEST_P(Soak, FiveHundredTransfersGiveBackWhatTheyTake) {
   const long rss_to = ResidentKiB();
 
   std::cout << "[soak] " << kTransfers << " transfers over " << BusName(bus) << ": open descriptors " << descriptors_before
-            << " before, " << OpenDescriptors() << " after; " << kGpibLibraryFile << " mapped from "
-            << mapped_first.files.size() << " file in " << mapped_first.segments
-            << " segments throughout, " << references << " references held; VmRSS " << rss_from
+            << " before, " << OpenDescriptors() << " after; " << LibraryReport(bus, mapped_first, references)
+            << "VmRSS " << rss_from
             << " KiB after transfer " << kRssFrom << ", " << rss_to << " KiB after transfer "
             << kTransfers << " (" << (rss_to - rss_from >= 0 ? "+" : "") << rss_to - rss_from
             << " KiB)" << (ACQ_UNDER_ASAN ? ", under AddressSanitizer (not checked)" : "")

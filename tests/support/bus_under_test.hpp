@@ -85,12 +85,19 @@ class ScopedBusSetting {
 inline const std::string kControllerProgram =
     std::string(ACQ_TEST_BUILD_DIR) + "/sim/acq3091-prologix-sim";
 
-// The simulated controller for one session, with the environment (and so
-// the ACQ3091_SIM scenario) of the moment it starts, and `faults` among its
-// options. Setting() is the bus setting that reaches it.
+// The simulated controller, with the environment (and so the ACQ3091_SIM
+// scenario) of the moment it starts, and `faults` among its options.
+// Setting() is the bus setting that reaches it. It serves one session, or,
+// with `sessions` kMany, one after another: NextSetting() then waits until
+// the session under way has ended and gives the setting of the next (on a
+// pseudo-terminal, a fresh one for each session).
 class SimulatedController {
  public:
-  SimulatedController(Bus bus, const std::vector<std::string>& faults = {}) {
+  enum class Sessions { kOne, kMany };
+
+  SimulatedController(Bus bus, const std::vector<std::string>& faults = {},
+                      Sessions sessions = Sessions::kOne)
+      : bus_(bus) {
     std::vector<std::string> args{kControllerProgram};
     if (bus == Bus::kPrologixTcp) {
       args.insert(args.end(), {"--tcp", "0"});
@@ -99,7 +106,8 @@ class SimulatedController {
     } else {
       args.insert(args.end(), {"--pty", "--ar488"});
     }
-    args.insert(args.end(), {"--once", "--until-stdin-closes"});
+    if (sessions == Sessions::kOne) args.push_back("--once");
+    args.push_back("--until-stdin-closes");
     args.insert(args.end(), faults.begin(), faults.end());
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
@@ -117,10 +125,8 @@ class SimulatedController {
     close(input[0]);
     close(output[1]);
     stdin_ = input[1];
-    // The first line it prints is the setting that reaches it.
-    char c;
-    while (read(output[0], &c, 1) == 1 && c != '\n') setting_.push_back(c);
-    close(output[0]);
+    stdout_ = output[0];
+    NextSetting();
   }
   ~SimulatedController() { Stop(); }
   SimulatedController(const SimulatedController&) = delete;
@@ -128,11 +134,21 @@ class SimulatedController {
 
   const std::string& Setting() const { return setting_; }
 
+  const std::string& NextSetting() {
+    if (setting_.empty() || bus_ != Bus::kPrologixTcp) {
+      setting_.clear();
+      char c;
+      while (read(stdout_, &c, 1) == 1 && c != '\n') setting_.push_back(c);
+    }
+    return setting_;
+  }
+
   // Lets it finish the session under way (its log is then complete) and waits
   // for it to end; one that has not ended in 20 s is killed.
   void Stop() {
     if (stdin_ >= 0) {
       close(stdin_);
+      close(stdout_);
       stdin_ = -1;
     }
     if (pid_ <= 0) return;
@@ -150,8 +166,10 @@ class SimulatedController {
   }
 
  private:
+  Bus bus_;
   pid_t pid_ = -1;
   int stdin_ = -1;
+  int stdout_ = -1;
   std::string setting_;
 };
 
