@@ -59,7 +59,11 @@ PortResult PrologixController::Receive(Deadline deadline) {
   }
   const std::size_t before = arrived_.size();
   arrived_.resize(before + kChunk);
-  const PortResult result = port_->Read(arrived_.data() + before, kChunk, deadline);
+  PortResult result;
+  do {
+    // A wait may end a little before the deadline as this clock reads it.
+    result = port_->Read(arrived_.data() + before, kChunk, deadline);
+  } while (result.status == PortResult::Status::kTimedOut && Clock::now() < deadline);
   arrived_.resize(before + result.bytes);
   return result;
 }

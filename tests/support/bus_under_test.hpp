@@ -4,6 +4,7 @@
 // (sim/prologix) on a loopback TCP port or on a pseudo-terminal. The
 // controller runs as a program of its own, one session per transfer.
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -44,13 +45,14 @@ inline std::vector<Bus> AdapterBuses() {
 // names they had before there were adapters.
 inline std::string BusSuffix(Bus bus) { return bus == Bus::kDriver ? "" : "_" + BusName(bus); }
 
-// Each row of a table once for each bus it lists.
+// Each row of a table once for each bus it lists that this platform has.
 template <typename Row>
 std::vector<std::tuple<Row, Bus>> OverBuses(const std::vector<Row>& rows) {
+  const std::vector<Bus> here = EveryBus();
   std::vector<std::tuple<Row, Bus>> cases;
   for (const Row& row : rows) {
     for (const Bus bus : row.buses) {
-      cases.emplace_back(row, bus);
+      if (std::find(here.begin(), here.end(), bus) != here.end()) cases.emplace_back(row, bus);
     }
   }
   return cases;
