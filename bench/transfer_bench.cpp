@@ -10,45 +10,11 @@
 #include <string>
 
 #include "acquisition/transfer_command.hpp"
+#include "bench_support.hpp"
 #include "common/boxes.hpp"
 #include "gpib/gpib_driver.hpp"
 
 namespace {
-
-class SilentShell final : public acq::Shell {
- public:
-  void ErrorBox(const std::string& text) override { Fail(text); }
-  void InformationBox(const std::string&) override {}
-  void NoticeBox(const std::string& text) override { Fail(text); }
-  void ExceptionBox(const std::string& text) override { Fail(text); }
-  [[noreturn]] void Stop() override { std::_Exit(1); }
-
- private:
-  static void Fail(const std::string& text) {
-    std::fprintf(stderr, "unexpected box: %s\n", text.c_str());
-    std::_Exit(1);
-  }
-};
-
-class BenchWindow final : public acq::TransferWindow {
- public:
-  std::string file;
-  bool raw = false;
-  bool two_channels = false;
-  bool AskOutputFile(std::string& path) override {
-    path = file;
-    return true;
-  }
-  int SeparatorItem() override { return 3; }
-  std::string SpecialText() override { return {}; }
-  bool RawFlag() override { return raw; }
-  bool TwoChannelFlag() override { return two_channels; }
-  void SetProgressVisible(bool) override {}
-  void SetProgressMax(int) override {}
-  void SetProgressPosition(int position) override { benchmark::DoNotOptimize(position); }
-  void SetWaitCursor(bool) override {}
-  void RedrawNow() override {}
-};
 
 // Driver calls of one transfer: open, clear, handshake, per channel the "T",
 // the header, 4000 samples, the gap and 8 records, then clear and offline.
@@ -82,15 +48,9 @@ void RunTransfers(benchmark::State& state, bool raw, bool two_channels, int late
   double transfer_seconds = 0;
   double bus_seconds = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    if (acq::TransferCommand(window) != acq::TransferOutcome::kCompleted) {
-      state.SkipWithError("transfer failed");
+    if (!TimedTransfer(state, window, transfer_seconds)) {
       break;
     }
-    const double elapsed =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(elapsed);
-    transfer_seconds += elapsed;
     if (latency_us > 0) {
       // Interleaved with the transfers, so that both see the same machine.
       bus_seconds += BusOnlySeconds(calls, latency_us);

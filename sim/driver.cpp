@@ -10,6 +10,7 @@
 #include <string>
 
 #include "instrument.hpp"
+#include "log.hpp"
 #include "scenario.hpp"
 
 #if defined(_WIN64)
@@ -34,10 +35,7 @@ static void LogUnload() {
   if (path.empty()) {
     return;
   }
-  if (std::FILE* file = std::fopen(path.c_str(), "ab")) {
-    std::fputs("unload\n", file);
-    std::fclose(file);
-  }
+  sim::AppendLogLine(path, "unload");
 }
 
 #if defined(_WIN32)
@@ -149,31 +147,14 @@ int Finish(int status, int error, long count) {
   return status;
 }
 
-std::string Hex(const char* bytes, std::size_t size) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  text.reserve(size * 2);
-  for (std::size_t i = 0; i < size; ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    text.push_back(kDigits[byte >> 4]);
-    text.push_back(kDigits[byte & 0x0F]);
-  }
-  return text;
-}
-
 bool Logging() { return !Settings().log_path.empty(); }
 
-// One line per call, appended and closed at once, so that a process that
-// stops abruptly still leaves every finished call in the log.
+// One line per call, with the status the call left.
 void Log(const std::string& call) {
-  const std::string& path = Settings().log_path;
   char status[64];
-  std::snprintf(status, sizeof status, " sta=%04X err=%d cnt=%d\n", static_cast<unsigned>(Status),
+  std::snprintf(status, sizeof status, " sta=%04X err=%d cnt=%d", static_cast<unsigned>(Status),
                 Error, Count);
-  if (std::FILE* file = std::fopen(path.c_str(), "ab")) {
-    std::fputs((call + status).c_str(), file);
-    std::fclose(file);
-  }
+  sim::AppendLogLine(Settings().log_path, call + status);
 }
 
 bool Valid(int ud) { return ud == kDescriptor && instrument.Online(); }
@@ -263,7 +244,7 @@ SIM_EXPORT int SIM_API ibwrt(int ud, const void* buf, SimCount size) {
   }
   if (Logging()) {
     Log("ibwrt " + Ud(ud) + " count=" + std::to_string(count) +
-        " bytes=" + Hex(bytes.data(), bytes.size()));
+        " bytes=" + sim::Hex(bytes.data(), bytes.size()));
   }
   return Status;
 }
@@ -293,7 +274,7 @@ SIM_EXPORT int SIM_API ibrd(int ud, void* buf, SimCount size) {
   }
   if (Logging()) {
     Log("ibrd " + Ud(ud) + " count=" + std::to_string(count) +
-        " bytes=" + Hex(moved.data(), moved.size()));
+        " bytes=" + sim::Hex(moved.data(), moved.size()));
   }
   return Status;
 }

@@ -7,6 +7,7 @@
 #include "common/errors.hpp"
 #include "common/interruption.hpp"
 #include "common/sample_store.hpp"
+#include "gpib/bus_setting.hpp"
 #include "gpib/gpib_driver.hpp"
 #include "output/acquisition_file.hpp"
 #include "output/decimal_separator.hpp"
@@ -72,9 +73,10 @@ void Release(TransferWindow& window, RunState& run) {
 }
 
 void RunTransfer(TransferWindow& window, RunState& run, const std::string& path) {
+  const BusChoice bus = ChosenBus();  // a malformed setting touches neither the file nor the bus
   ThrowIfInterrupted();
   run.file.emplace(path);
-  LoadGpibDriver();
+  BindBus(bus);
 
   DataLineInputs lines;
   // The group's item, then the edit box's text, in that order.

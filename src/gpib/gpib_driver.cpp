@@ -3,7 +3,9 @@
 #include <string>
 
 #include "common/boxes.hpp"
+#include "gpib/bus_setting.hpp"
 #include "gpib/dynamic_library.hpp"
+#include "gpib/gpib_adapter.hpp"
 
 namespace acq {
 
@@ -79,8 +81,25 @@ void LoadGpibDriver() {
   IbcntSource = StatusFrom(count);
 }
 
+void BindBus(const BusChoice& bus) {
+  if (bus.kind == BusChoice::Kind::kDriver) {
+    LoadGpibDriver();
+  } else {
+    BindAdapter(bus);
+  }
+}
+
 void ReleaseGpibDriver() {
+  CloseAdapterPort();
   if (GpibLibrary != nullptr) {
+    FreeLibraryHandle(GpibLibrary);
+  }
+}
+
+void ReleaseBoundBackEnd() {
+  if (AdapterBound()) {
+    CloseAdapterPort();
+  } else {
     FreeLibraryHandle(GpibLibrary);
   }
 }

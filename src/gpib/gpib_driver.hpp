@@ -97,7 +97,18 @@ inline constexpr std::int32_t ERR = 0x8000;
 // only when all were found.
 void LoadGpibDriver();
 
-// What closing the main window does: one release when a library is held.
+struct BusChoice;
+
+// Binds the bus that the setting names: the driver library (LoadGpibDriver),
+// or a Prologix-compatible controller (gpib/gpib_adapter.hpp).
+void BindBus(const BusChoice& bus);
+
+// What closing the main window does: one release when a library is held,
+// and the adapter's port closed when one is still open.
 void ReleaseGpibDriver();
+
+// What the failure report releases before the stop: the library, or, when
+// the adapter is bound, its port if still open.
+void ReleaseBoundBackEnd();
 
 }  // namespace acq

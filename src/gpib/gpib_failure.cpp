@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "common/boxes.hpp"
-#include "gpib/dynamic_library.hpp"
 #include "gpib/gpib_driver.hpp"
 
 namespace acq {
@@ -60,7 +59,7 @@ void GpibFailure(const std::string& label) {
   const auto texts = GpibFailureTexts(label, Ibsta(), Iberr(), Ibcnt());
   throw FatalReport({texts.begin(), texts.end()}, [] {
     ibonl(GpibDevice, 0);
-    FreeLibraryHandle(GpibLibrary);
+    ReleaseBoundBackEnd();
   });
 }
 

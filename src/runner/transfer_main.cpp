@@ -14,6 +14,7 @@
 #include "acquisition/transfer_command.hpp"
 #include "common/boxes.hpp"
 #include "common/interruption.hpp"
+#include "gpib/bus_setting.hpp"
 #include "output/decimal_separator.hpp"
 #include "common/write_signals.hpp"
 
@@ -21,7 +22,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage : acq3091-transfer [--separator espace|virgule|point-virgule|tabulation|autre]\n"
-    "                         [--special TEXTE] [--raw] [--two-channels] FICHIER\n"
+    "                         [--special TEXTE] [--raw] [--two-channels] [--bus BUS] FICHIER\n"
     "        acq3091-transfer --version\n"
     "\n"
     "Lit une ou deux voies du Nicolet 3091 (GPIB, adresse 14) et les écrit dans FICHIER.\n"
@@ -29,6 +30,10 @@ constexpr const char* kUsage =
     "  --special       le texte du séparateur « autre » (avec --separator autre)\n"
     "  --raw           données brutes, sans conversion\n"
     "  --two-channels  deux voies\n"
+    "  --bus           driver (la bibliothèque du pilote GPIB, par défaut),\n"
+    "                  prologix:serial:PORT[:BAUDS] ou prologix:tcp:HÔTE[:PORT] (contrôleur\n"
+    "                  Prologix ou AR488) ; sinon ACQ3091_BUS, puis la ligne bus= du fichier\n"
+    "                  de réglages\n"
     "  --version       affiche la version du programme\n"
     "Sortie : 0 transfert terminé, 1 erreur, 2 mauvais usage.\n"
     "Ctrl+C ou un signal d'arrêt interrompt le transfert comme une erreur, puis le\n"
@@ -150,7 +155,7 @@ int main(int argc, char** argv) {
       window.raw = true;
     } else if (arg == "--two-channels") {
       window.two_channels = true;
-    } else if (arg == "--separator" || arg == "--special") {
+    } else if (arg == "--separator" || arg == "--special" || arg == "--bus") {
       if (i + 1 >= argc) {
         return Usage("il manque la valeur d'une option");
       }
@@ -158,6 +163,8 @@ int main(int argc, char** argv) {
       if (arg == "--special") {
         window.special = value;
         have_special = true;
+      } else if (arg == "--bus") {
+        acq::SetBusOption(value);
       } else if ((window.separator_item = SeparatorItemNamed(value)) < 0) {
         return Usage("séparateur inconnu");
       }
@@ -181,6 +188,11 @@ int main(int argc, char** argv) {
   }
   if (have_special && window.separator_item != kSeparatorAutre) {
     return Usage("--special ne sert qu'avec --separator autre");
+  }
+  try {
+    acq::ChosenBus();  // a malformed bus setting, wherever it comes from, is a usage error
+  } catch (const acq::EBusSetting& error) {
+    return Usage(error.what());
   }
 
   std::error_code error;

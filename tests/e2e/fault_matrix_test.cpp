@@ -4,14 +4,18 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/boxes.hpp"
 #include "e2e/transfer_fixture.hpp"
+#include "support/bus_under_test.hpp"
 
 namespace acq::test {
 namespace {
@@ -26,12 +30,15 @@ struct ErrorRow {
   std::string boxes;           // as Describe gives them
   std::size_t lines;           // lines the file keeps
   bool bus_opened;             // whether the instrument was opened (and must be closed)
+  std::vector<Bus> buses = EveryBus();
 };
 
-class FaultMatrix : public TransferTest, public ::testing::WithParamInterface<ErrorRow> {};
+class FaultMatrix : public TransferTest,
+                    public ::testing::WithParamInterface<std::tuple<ErrorRow, Bus>> {};
 
 TEST_P(FaultMatrix, ErrorPathReportsAndReleases) {
-  const ErrorRow& row = GetParam();
+  const ErrorRow& row = std::get<0>(GetParam());
+  bus = std::get<1>(GetParam());
   mkdir(folder.File("folder").c_str(), 0755);
   if (!row.file.empty()) {
     window.file = row.file[0] == '/' ? row.file : folder.File(row.file);
@@ -59,7 +66,13 @@ TEST_P(FaultMatrix, ErrorPathReportsAndReleases) {
     EXPECT_EQ(window.positions.back(), 0);
   }
   const auto calls = Calls();
-  if (row.bus_opened) {
+  if (row.bus_opened && bus != Bus::kDriver) {
+    // Cleared, given back to local, and the controller's line closed.
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[calls.size() - 3].name, "++clr");
+    EXPECT_EQ(calls[calls.size() - 2].name, "++loc");
+    EXPECT_EQ(calls.back().name, "close");
+  } else if (row.bus_opened) {
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[calls.size() - 2].name, "ibclr");
     EXPECT_EQ(calls.back().name, "ibonl");
@@ -71,7 +84,7 @@ TEST_P(FaultMatrix, ErrorPathReportsAndReleases) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, FaultMatrix,
-    ::testing::Values(
+    ::testing::ValuesIn(OverBuses<ErrorRow>({
         ErrorRow{"MissingFolder", "", "missing/out.txt", false, false,
                  "Nicolet 3091: Nom de fichier incorrect.\n", 0, false},
         ErrorRow{"NameIsAFolder", "", "folder", false, false,
@@ -99,8 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorRow{"SampleWithBlank", "sample.1.3=3132203334", "", false, false,
                  "Nicolet 3091: '12 34' n'est pas une valeur entière correcte.\n", 10, true},
         ErrorRow{"SampleWithZeroByte", "sample.2.5=0031323334", "", true, false,
-                 "Nicolet 3091: '\n", 20, true}),
-    [](const auto& info) { return info.param.name; });
+                 "Nicolet 3091: '\n", 20, true}})),
+    [](const auto& info) {
+      return std::get<0>(info.param).name + BusSuffix(std::get<1>(info.param));
+    });
 
 TEST_F(FaultMatrix, HandshakeThatNeverSucceedsEndsAfterItsBound) {
   EXPECT_EQ(Run("handshake_fail=always"), TransferOutcome::kFailed);
@@ -200,13 +215,24 @@ struct FatalRow {
   bool two_channels;
   std::vector<std::string> boxes;
   std::size_t lines;
+  std::vector<Bus> buses = EveryBus();
 };
 
-using FatalFailure = StopTest<FatalRow>;
+using FatalFailure = StopTest<std::tuple<FatalRow, Bus>>;
 
 TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
-  const FatalRow& row = GetParam();
+  const FatalRow& row = std::get<0>(GetParam());
+  const Bus bus = std::get<1>(GetParam());
   setenv("ACQ3091_SIM", ("log=" + log_ + ";" + row.settings).c_str(), 1);
+#if !defined(_WIN32)
+  // The controller starts here, with the scenario; the death test's child
+  // runs this body again and finds the setting that reaches it.
+  std::optional<SimulatedController> controller;
+  std::optional<ScopedBusSetting> setting;
+  if (bus != Bus::kDriver && std::getenv("ACQ3091_BUS") == nullptr) {
+    setting.emplace(controller.emplace(bus).Setting());
+  }
+#endif
 
   std::string expected;
   for (const std::string& box : row.boxes) expected += "Erreur: " + box + "\n";
@@ -216,21 +242,34 @@ TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
   // The lines written before the failure are in the file, whole.
   const std::string bytes = ReadFileBytes(file_);
   EXPECT_EQ(SplitLines(bytes).size(), row.lines);
-  // The device was taken offline last, then the driver released for good.
+  // The device was taken offline last, then the driver released for good;
+  // through a controller, given back to local and its line closed.
+#if !defined(_WIN32)
+  if (controller) controller->Stop();
+#endif
   const auto calls = ReadSimLog(log_);
   ASSERT_GE(calls.size(), 2u);
+  if (bus != Bus::kDriver) {
+    EXPECT_EQ(calls[calls.size() - 2].name, "++loc");
+    EXPECT_EQ(calls.back().name, "close");
+    return;
+  }
   EXPECT_EQ(calls[calls.size() - 2].name, "ibonl");
   EXPECT_EQ(calls[calls.size() - 2].Field("v"), "0");
   EXPECT_EQ(calls.back().name, "unload");
 }
 
+// Through a controller a failed read is one that ran out of time, so the
+// rows that make one wait the 10 seconds of the timeout.
 INSTANTIATE_TEST_SUITE_P(
     Rows, FatalFailure,
-    ::testing::Values(
+    ::testing::ValuesIn(OverBuses<FatalRow>({
+        // Opening a device through a controller is the controller's answer
+        // (the rows of the lines below).
         FatalRow{"DeviceDoesNotOpen", "ibdev=fail", false,
                  {"1-ibdev error  ibsta = $8000  iberr = 0", "ibsta ===>   ERR",
                   "iberr ===>   EDVR", "ibcntl = 0"},
-                 0},
+                 0, {Bus::kDriver}},
         FatalRow{"SampleReadFails", "read_error=1:17", false,
                  {"2-ibrd error  ibsta = $C100  iberr = 6", "ibsta ===>   ERR  TMO  CMPL",
                   "iberr ===>   EABO", "ibcntl = 0"},
@@ -238,8 +277,10 @@ INSTANTIATE_TEST_SUITE_P(
         FatalRow{"LastSampleOfSecondChannelFails", "read_error=2:4000", true,
                  {"2-ibrd error  ibsta = $C100  iberr = 6", "ibsta ===>   ERR  TMO  CMPL",
                   "iberr ===>   EABO", "ibcntl = 0"},
-                 8}),
-    [](const auto& info) { return info.param.name; });
+                 8, {Bus::kDriver, Bus::kPrologixTcp}}})),
+    [](const auto& info) {
+      return std::get<0>(info.param).name + BusSuffix(std::get<1>(info.param));
+    });
 
 // The binding's failures: the loader path is set before the child starts,
 // since the loader reads it only then.
@@ -278,6 +319,75 @@ INSTANTIATE_TEST_SUITE_P(
         BindingRow{"SymbolMissing", std::string(ACQ_TEST_BUILD_DIR) + "/sim-noibwait",
                    "^Erreur: GetProcAddress FAILED!\n$", {"unload"}}),
     [](const auto& info) { return info.param.name; });
+
+#if !defined(_WIN32)
+// What only a controller's line can do wrong: a port that is not there, a
+// controller that never answers, one that drops the line mid-channel. The
+// count of the last box holds the system's error number.
+struct LineRow {
+  std::string name;
+  Bus bus;
+  std::string setting;              // the bus setting; "" for the simulated controller
+  std::vector<std::string> faults;  // the simulated controller's fault options
+  std::vector<std::string> boxes;
+  std::string last_logged;          // the controller log's last line; "" for no log
+};
+
+using LineFailure = StopTest<LineRow>;
+
+TEST_P(LineFailure, BoxesThenStop) {
+  const LineRow& row = GetParam();
+  setenv("ACQ3091_SIM", ("log=" + log_).c_str(), 1);
+  std::optional<SimulatedController> controller;
+  std::optional<ScopedBusSetting> setting;
+  if (std::getenv("ACQ3091_BUS") == nullptr) {
+    setting.emplace(row.setting.empty() ? controller.emplace(row.bus, row.faults).Setting() : row.setting);
+  }
+
+  std::string expected;
+  for (const std::string& box : row.boxes) expected += "Erreur: " + box + "\n";
+  EXPECT_EXIT(TransferUntilStop(file_, false), ::testing::ExitedWithCode(0),
+              ::testing::HasSubstr(expected));
+  EXPECT_EQ(ReadFileBytes(file_), "");
+  if (controller) controller->Stop();
+  const auto calls = ReadSimLog(log_);
+  if (row.last_logged.empty()) {
+    EXPECT_TRUE(calls.empty());
+  } else {
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().name, row.last_logged);
+  }
+}
+
+std::vector<std::string> IbdevFailure(int system_error) {
+  return {"1-ibdev error  ibsta = $8000  iberr = 0", "ibsta ===>   ERR", "iberr ===>   EDVR",
+          "ibcntl = " + std::to_string(system_error)};
+}
+
+std::vector<std::string> LineLostInRead(int system_error) {
+  return {"2-ibrd error  ibsta = $8000  iberr = 0", "ibsta ===>   ERR", "iberr ===>   EDVR",
+          "ibcntl = " + std::to_string(system_error)};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LineFailure,
+    ::testing::Values(
+        LineRow{"SerialPortMissing", Bus::kAr488Serial, "prologix:serial:/dev/acq3091-no-such-port",
+                {}, IbdevFailure(ENOENT), ""},
+        LineRow{"NothingListening", Bus::kPrologixTcp, "prologix:tcp:127.0.0.1:1", {},
+                IbdevFailure(ECONNREFUSED), ""},
+        // ++ver goes unanswered for 5 seconds.
+        LineRow{"ControllerNeverAnswersTcp", Bus::kPrologixTcp, "", {"--silent"},
+                IbdevFailure(ETIMEDOUT), "close"},
+        LineRow{"ControllerNeverAnswersSerial", Bus::kAr488Serial, "", {"--silent"},
+                IbdevFailure(ETIMEDOUT), "close"},
+        // 10000 bytes in: the 1999th sample of the first channel.
+        LineRow{"LineDroppedMidChannelTcp", Bus::kPrologixTcp, "", {"--drop-after", "10000"},
+                LineLostInRead(ECONNRESET), "drop"},
+        LineRow{"LineDroppedMidChannelSerial", Bus::kAr488Serial, "", {"--drop-after", "10000"},
+                LineLostInRead(EIO), "drop"}),
+    [](const auto& info) { return info.param.name; });
+#endif
 
 }  // namespace
 }  // namespace acq::test

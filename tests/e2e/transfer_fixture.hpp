@@ -10,6 +10,7 @@
 
 #include "acquisition/transfer_command.hpp"
 #include "output/decimal_separator.hpp"
+#include "support/bus_under_test.hpp"
 #include "support/file_lines.hpp"
 #include "support/recording_shell.hpp"
 #include "support/sim_scenario.hpp"
@@ -27,12 +28,21 @@ class TransferTest : public ::testing::Test {
   TransferTest() { SetDecimalSeparator('.'); }
   ~TransferTest() override { SetDecimalSeparator('.'); }
 
-  // Runs one transfer with the scenario's settings.
+  // Runs one transfer with the scenario's settings, over `bus`.
   TransferOutcome Run(const std::string& settings = "") {
     scenario_.emplace(settings);
     if (window.file.empty()) {
       window.file = folder.File("acquisition.txt");
     }
+#if !defined(_WIN32)
+    if (bus != Bus::kDriver) {
+      SimulatedController controller(bus, controller_faults);
+      const ScopedBusSetting setting(controller.Setting());
+      const TransferOutcome outcome = TransferCommand(window);
+      controller.Stop();  // its log complete before the test reads it
+      return outcome;
+    }
+#endif
     return TransferCommand(window);
   }
   std::string FileBytes() const { return ReadFileBytes(window.file); }
@@ -44,6 +54,8 @@ class TransferTest : public ::testing::Test {
   ScratchFolder folder;
   RecordingShell shell;
   FakeWindow window;
+  Bus bus = Bus::kDriver;
+  std::vector<std::string> controller_faults;  // the simulated controller's fault options
 
  private:
   std::optional<SimScenario> scenario_;

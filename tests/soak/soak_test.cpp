@@ -20,13 +20,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "acquisition/transfer_command.hpp"
 #include "common/boxes.hpp"
 #include "gpib/gpib_driver.hpp"
 #include "output/decimal_separator.hpp"
+#include "support/bus_under_test.hpp"
 #include "support/recording_shell.hpp"
 #include "support/sim_scenario.hpp"
 
@@ -121,13 +126,43 @@ class ScenarioVariable {
   }
 };
 
-TEST(Soak, FiveHundredTransfersGiveBackWhatTheyTake) {
+std::string LibraryReport(Bus bus, const LibraryMappings& mapped, int references) {
+  if (bus != Bus::kDriver) return "";
+  return std::string(kGpibLibraryFile) + " mapped from " + std::to_string(mapped.files.size()) +
+         " file in " + std::to_string(mapped.segments) + " segments throughout, " +
+         std::to_string(references) + " references held; ";
+}
+
+// Through the driver library, and through the simulated controllers: there
+// one controller for each kind of transfer, started with its scenario, serves
+// the transfers of its kind one after another, and the fatal failure is the
+// line dropped mid-channel, which fails at once where a sample that never
+// comes would wait out the 10-second timeout.
+class Soak : public ::testing::TestWithParam<Bus> {};
+
+std::map<Kind, std::unique_ptr<SimulatedController>> ControllerForEachKind(
+    Bus bus, ScenarioVariable& scenario) {
+  std::map<Kind, std::unique_ptr<SimulatedController>> controllers;
+  if (bus == Bus::kDriver) return controllers;
+  for (const Kind kind : {Kind::kCompletes, Kind::kErrorPath, Kind::kFatal}) {
+    scenario.Set(kind);
+    const auto faults = kind == Kind::kFatal ? std::vector<std::string>{"--drop-after", "10000"}
+                                             : std::vector<std::string>{};
+    controllers[kind] = std::make_unique<SimulatedController>(
+        bus, faults, SimulatedController::Sessions::kMany);
+  }
+  return controllers;
+}
+
+TEST_P(Soak, FiveHundredTransfersGiveBackWhatTheyTake) {
+  const Bus bus = GetParam();
   ScratchFolder folder;
   RecordingShell shell;
   ScenarioVariable scenario;
   SetDecimalSeparator('.');
   const std::string file = folder.File("soak.txt");
 
+  const auto controllers = ControllerForEachKind(bus, scenario);
   const int descriptors_before = OpenDescriptors();
   void* library = nullptr;
   LibraryMappings mapped_first;
@@ -145,10 +180,15 @@ TEST(Soak, FiveHundredTransfersGiveBackWhatTheyTake) {
 
     bool stopped = false;
     TransferOutcome outcome = TransferOutcome::kCancelled;
-    try {
-      outcome = TransferCommand(window);
-    } catch (const ProgramStop&) {
-      stopped = true;
+    {
+      std::optional<ScopedBusSetting> setting;
+      if (bus != Bus::kDriver) setting.emplace(controllers.at(kind)->Setting());
+      try {
+        outcome = TransferCommand(window);
+      } catch (const ProgramStop&) {
+        stopped = true;
+      }
+      if (bus != Bus::kDriver) controllers.at(kind)->NextSetting();
     }
     references += stopped ? 0 : 1;
 
@@ -176,8 +216,11 @@ TEST(Soak, FiveHundredTransfersGiveBackWhatTheyTake) {
       ASSERT_FALSE(window.wait_cursor) << at;
     }
 
-    // No descriptor stays open: not the file's, not the loader's.
+    // No descriptor stays open: not the file's, not the loader's, not the
+    // controller's line.
     ASSERT_EQ(OpenDescriptors(), descriptors_before) << at;
+    if (i == kRssFrom) rss_from = ResidentKiB();
+    if (bus != Bus::kDriver) continue;
     // Every load hands back the module already mapped.
     const LibraryMappings mapped = MappingsOfDriver();
     if (i == 1) {
@@ -190,15 +233,12 @@ TEST(Soak, FiveHundredTransfersGiveBackWhatTheyTake) {
     ASSERT_EQ(GpibLibrary, library) << at;
     ASSERT_EQ(mapped.segments, mapped_first.segments) << at;
     ASSERT_EQ(mapped.files, mapped_first.files) << at;
-
-    if (i == kRssFrom) rss_from = ResidentKiB();
   }
   const long rss_to = ResidentKiB();
 
-  std::cout << "[soak] " << kTransfers << " transfers: open descriptors " << descriptors_before
-            << " before, " << OpenDescriptors() << " after; " << kGpibLibraryFile << " mapped from "
-            << mapped_first.files.size() << " file in " << mapped_first.segments
-            << " segments throughout, " << references << " references held; VmRSS " << rss_from
+  std::cout << "[soak] " << kTransfers << " transfers over " << BusName(bus) << ": open descriptors " << descriptors_before
+            << " before, " << OpenDescriptors() << " after; " << LibraryReport(bus, mapped_first, references)
+            << "VmRSS " << rss_from
             << " KiB after transfer " << kRssFrom << ", " << rss_to << " KiB after transfer "
             << kTransfers << " (" << (rss_to - rss_from >= 0 ? "+" : "") << rss_to - rss_from
             << " KiB)" << (ACQ_UNDER_ASAN ? ", under AddressSanitizer (not checked)" : "")
@@ -216,6 +256,12 @@ TEST(Soak, FiveHundredTransfersGiveBackWhatTheyTake) {
         << "VmRSS grew from " << rss_from << " KiB to " << rss_to << " KiB";
   }
 
+  if (bus != Bus::kDriver) {
+    ReleaseGpibDriver();
+    EXPECT_EQ(OpenDescriptors(), descriptors_before);
+    return;
+  }
+
   // Closing the window releases one reference; the library stays mapped
   // while the transfers' other references remain, and goes with the last.
   ReleaseGpibDriver();
@@ -228,6 +274,9 @@ TEST(Soak, FiveHundredTransfersGiveBackWhatTheyTake) {
   EXPECT_EQ(MappingsOfDriver().segments, 0) << "the library is still mapped after every release";
   GpibLibrary = nullptr;
 }
+
+INSTANTIATE_TEST_SUITE_P(Buses, Soak, ::testing::ValuesIn(EveryBus()),
+                         [](const auto& info) { return BusName(info.param); });
 
 }  // namespace
 }  // namespace acq::test

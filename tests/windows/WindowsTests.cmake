@@ -32,7 +32,8 @@ set(ACQ_TEST_SOURCE_DIR_TEXT "${ACQ_WINE_ROOT_DRIVE}${CMAKE_SOURCE_DIR}")
 set(ACQ_TEST_ENV
   "WINEPATH=${ACQ_TEST_BUILD_DIR_TEXT}/sim"
   "LC_ALL=C"
-  "ACQ3091_SIM=")
+  "ACQ3091_SIM="
+  "ACQ3091_BUS=")
 
 # Standard output in binary mode: the test listing that ctest reads, and the
 # boxes that death tests match, end their lines with LF alone.
@@ -52,13 +53,16 @@ set(ACQ_TEST_DISCOVERY_OPTIONS NO_PRETTY_VALUES)
 #    covers them on Windows);
 #  - signals: the interruption by SIGTERM, SIGINT, SIGHUP, and the write
 #    signals SIGPIPE, SIGXFSZ;
+#  - the simulated Prologix controller, a Linux program (compare_with_linux.sh
+#    runs this build's runner against it);
 set(ACQ_WINDOWS_SKIP_unit_tests decimal_separator_test.cpp)
 set(ACQ_WINDOWS_FILTER_unit_tests
   "FileTest.FullDisk*"
   "InOutError.MessagesAndErrnoMapping"
   "Paths/FileCreation.*/NameTooLong")
 set(ACQ_WINDOWS_SKIP_e2e_tests
-  runner_test.cpp bad_input_test.cpp runner_signals_test.cpp interruption_test.cpp)
+  runner_test.cpp bad_input_test.cpp runner_signals_test.cpp interruption_test.cpp
+  adapter_line_test.cpp runner_bus_test.cpp)
 set(ACQ_WINDOWS_FILTER_e2e_tests
   "Rows/FaultMatrix.ErrorPathReportsAndReleases/FullDisk"
   "Rows/BindingFailure.*")

@@ -2,7 +2,10 @@
 # The same transfers through the Linux runner (with build/sim/libgpib.so.0)
 # and through the Windows runner under Wine (with the simulated driver
 # library of its build, ni4882.dll or GPIB-32.dll): the files must
-# be the same bytes, scenario by scenario.
+# be the same bytes, scenario by scenario. The Windows runner also reaches
+# the Linux build's simulated Prologix controller over TCP, and its
+# simulated AR488 on a pseudo-terminal that Wine shows as COM9: again the
+# same bytes.
 #   WINEPATH=WINDOWS_BUILD/sim compare_with_linux.sh LINUX_BUILD WINDOWS_BUILD EMULATOR...
 # with WINEPATH as Wine names that folder (ctest gives it).
 set -uo pipefail
@@ -18,7 +21,8 @@ emulator=("$@")
 
 linux_runner=$linux_build/acq3091-transfer
 windows_runner=$windows_build/acq3091-transfer.exe
-for needed in "$linux_runner" "$linux_build/sim/libgpib.so.0" "$windows_runner"; do
+controller=$linux_build/sim/acq3091-prologix-sim
+for needed in "$linux_runner" "$linux_build/sim/libgpib.so.0" "$controller" "$windows_runner"; do
   if [[ ! -f "$needed" ]]; then
     echo "missing $needed: build the default and windows-x64 presets first" >&2
     exit 1
@@ -32,6 +36,47 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/acq3091-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# Wine's COM9, where the simulated AR488's terminal is put.
+com9=${WINEPREFIX:-$windows_build/wineprefix}/dosdevices/com9
+
+# Runs the Windows runner through the simulated controller started with
+# OPTIONS (its scenario SETTINGS), into FILE:
+#   over_controller FILE SETTINGS "OPTIONS" RUNNER_ARGS...
+over_controller() {
+  local file=$1 settings=$2 options=$3
+  shift 3
+  local setting status
+  coproc CONTROLLER { ACQ3091_SIM=$settings exec "$controller" $options --once --until-stdin-closes; }
+  # Bash forgets a coprocess's descriptors once it has ended: keep them.
+  local pid=$CONTROLLER_PID output=${CONTROLLER[0]} input=${CONTROLLER[1]}
+  read -r setting <&"$output"
+  if [[ $setting == prologix:serial:* ]]; then
+    ln -sfn "${setting#prologix:serial:}" "$com9"
+    setting=prologix:serial:COM9
+  fi
+  "${emulator[@]}" "$windows_runner" --bus "$setting" "$@" "$file" 2>"$file.err"
+  status=$?
+  exec {input}>&- {output}<&-
+  wait "$pid"
+  [[ $setting == *COM9 ]] && rm -f "$com9"
+  return $status
+}
+
+# Compares linux.txt with FILE: same FILE DESCRIPTION STATUS
+same() {
+  local file=$1 description=$2 status=$3
+  if [[ $status -ne 0 || -s $file.err ]]; then
+    echo "FAIL $description: exit $status"
+    cat "$file.err"
+    failed=1
+  elif ! cmp -s linux.txt "$file"; then
+    echo "FAIL $description: the files differ"
+    cmp linux.txt "$file"
+    failed=1
+  else
+    echo "same $description"
+  fi
+}
 
 # name | locale | simulator scenario | runner options
 scenarios=(
@@ -67,5 +112,10 @@ for scenario in "${scenarios[@]}"; do
   else
     echo "same $name: $(wc -l <linux.txt) lines, $(wc -c <linux.txt) bytes"
   fi
+
+  LC_ALL=$locale over_controller prologix-tcp.txt "$settings" "--tcp 0" "${args[@]}"
+  same prologix-tcp.txt "$name through the Prologix controller over TCP" $?
+  LC_ALL=$locale over_controller ar488-com9.txt "$settings" "--pty --ar488" "${args[@]}"
+  same ar488-com9.txt "$name through the AR488 controller on COM9" $?
 done
 exit $failed

@@ -1,0 +1,67 @@
+#pragma once
+// What the benchmarks put around a transfer: a shell that ends the run on
+// any box, and a window whose options are fixed.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "acquisition/transfer_command.hpp"
+#include "common/boxes.hpp"
+
+namespace {
+
+class SilentShell final : public acq::Shell {
+ public:
+  void ErrorBox(const std::string& text) override { Fail(text); }
+  void InformationBox(const std::string&) override {}
+  void NoticeBox(const std::string& text) override { Fail(text); }
+  void ExceptionBox(const std::string& text) override { Fail(text); }
+  [[noreturn]] void Stop() override { std::_Exit(1); }
+
+ private:
+  static void Fail(const std::string& text) {
+    std::fprintf(stderr, "unexpected box: %s\n", text.c_str());
+    std::_Exit(1);
+  }
+};
+
+class BenchWindow final : public acq::TransferWindow {
+ public:
+  std::string file;
+  bool raw = false;
+  bool two_channels = false;
+  bool AskOutputFile(std::string& path) override {
+    path = file;
+    return true;
+  }
+  int SeparatorItem() override { return 3; }
+  std::string SpecialText() override { return {}; }
+  bool RawFlag() override { return raw; }
+  bool TwoChannelFlag() override { return two_channels; }
+  void SetProgressVisible(bool) override {}
+  void SetProgressMax(int) override {}
+  void SetProgressPosition(int position) override { benchmark::DoNotOptimize(position); }
+  void SetWaitCursor(bool) override {}
+  void RedrawNow() override {}
+};
+
+// Runs one transfer as the iteration, whose time it adds to `seconds`; false,
+// with the run marked failed, when the transfer did not complete.
+bool TimedTransfer(benchmark::State& state, acq::TransferWindow& window, double& seconds) {
+  const auto start = std::chrono::steady_clock::now();
+  if (acq::TransferCommand(window) != acq::TransferOutcome::kCompleted) {
+    state.SkipWithError("transfer failed");
+    return false;
+  }
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  state.SetIterationTime(elapsed);
+  seconds += elapsed;
+  return true;
+}
+
+}  // namespace
