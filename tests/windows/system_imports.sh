@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A Windows program of the build imports system libraries only: it runs
 # where it is copied, with nothing beside it but the GPIB driver, which it
-# loads itself.
+# loads itself. Winsock (ws2_32) is a system library: the network controllers
+# are reached through it.
 #   system_imports.sh OBJDUMP PROGRAM.exe...
 set -euo pipefail
 
@@ -11,7 +12,7 @@ if (($# < 2)); then
 fi
 objdump=$1
 shift
-system='^(kernel32|user32|gdi32|comctl32|comdlg32|advapi32|shell32|msvcrt|version)\.dll$'
+system='^(kernel32|user32|gdi32|comctl32|comdlg32|advapi32|shell32|msvcrt|version|ws2_32)\.dll$'
 failed=0
 for program in "$@"; do
   imports=$("$objdump" -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p')
