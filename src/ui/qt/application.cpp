@@ -9,6 +9,9 @@
 #include <memory>
 
 #include "common/boxes.hpp"
+#include "common/interruption.hpp"
+#include "common/write_signals.hpp"
+#include "interruption_watch.hpp"
 #include "main_window.hpp"
 #include "output/decimal_separator.hpp"
 #include "qt_shell.hpp"
@@ -79,6 +82,10 @@ void SetUpApplication(QApplication& app) {
 }
 
 int RunApplication(int& argc, char** argv, const std::function<void(MainWindow&)>& started) {
+  // A failed write is reported as such; SIGINT, SIGTERM and SIGHUP end the
+  // program in order: a transfer as an error does, then the window.
+  IgnoreWriteSignals();
+  InstallInterruptionHandlers();
   PrepareApplication();
   // The program takes no command line: Qt's own options (-style,
   // -qwindowtitle, -reverse...) must not change the window either.
@@ -94,15 +101,21 @@ int RunApplication(int& argc, char** argv, const std::function<void(MainWindow&)
 
   auto window = std::make_unique<MainWindow>();
   shell.SetMainWindow(window.get());
+  auto watch = std::make_unique<InterruptionWatch>(*window);
   window->show();
   if (started) {
     started(*window);
   }
   QApplication::exec();
 
-  // The stop: the windows go without their close event, and the exit code is 0.
+  // The stop: the windows go without their close event, and the exit code is
+  // 0, or the end that an interruption asks for.
+  watch.reset();
   window.reset();
   SetShell(previous_shell);
+  if (InterruptionPending()) {
+    EndInterruptedProcess();
+  }
   return 0;
 }
 

@@ -67,7 +67,6 @@ bool SaveDialog::Execute(QWidget* owner) {
       break;
     }
   }
-  QDir::setCurrent(file.absolutePath());
   return true;
 }
 
