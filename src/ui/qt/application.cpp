@@ -6,11 +6,15 @@
 #include <QProxyStyle>
 #include <QTranslator>
 
+#include <map>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 #include "common/boxes.hpp"
 #include "common/interruption.hpp"
 #include "common/write_signals.hpp"
+#include "french_file_texts.hpp"
 #include "interruption_watch.hpp"
 #include "main_window.hpp"
 #include "output/decimal_separator.hpp"
@@ -34,6 +38,27 @@ class ApplicationStyle final : public QProxyStyle {
     return QProxyStyle::styleHint(hint, option, widget, data);
   }
 
+  // Qt makes a new icon at each call, and its pixmap cache keeps what is drawn
+  // of an icon under a key of that icon's own: a window built anew at each
+  // showing (the save dialog, with its tool buttons and file icons) would
+  // leave some 20 KB there each time, until the cache's 10 MB are full. The
+  // icon made at the first call serves every later one, and what is drawn of
+  // it is found in the cache again.
+  QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
+                     const QWidget* widget) const override {
+    if (option != nullptr) {
+      return QProxyStyle::standardIcon(which, option, widget);
+    }
+    const Qt::LayoutDirection direction =
+        widget != nullptr ? widget->layoutDirection() : QGuiApplication::layoutDirection();
+    const std::lock_guard<std::mutex> lock(icons_mutex_);  // the file icons come from a thread
+    QIcon& icon = icons_[{which, direction}];
+    if (icon.isNull()) {
+      icon = QProxyStyle::standardIcon(which, option, widget);
+    }
+    return icon;
+  }
+
   // A progress bar draws itself again whenever its bar has grown by a pixel
   // (Qt waits for a whole chunk of the style otherwise): no event loop runs
   // during a transfer, and each position that is set shows at once.
@@ -44,6 +69,10 @@ class ApplicationStyle final : public QProxyStyle {
     }
     return QProxyStyle::pixelMetric(metric, option, widget);
   }
+
+ private:
+  mutable std::mutex icons_mutex_;
+  mutable std::map<std::pair<StandardPixmap, Qt::LayoutDirection>, QIcon> icons_;
 };
 
 }  // namespace
@@ -70,6 +99,11 @@ void SetUpApplication(QApplication& app) {
   QGuiApplication::setDesktopFileName(QStringLiteral("acq3091"));
   QApplication::setWindowIcon(ApplicationIcon());
   QApplication::setStyle(new ApplicationStyle);
+
+  // Qt's texts that follow its default locale (the types of the save
+  // dialog's files) in French too. The numbers of the acquisition file
+  // follow the user's locale, read apart (output/decimal_separator).
+  QLocale::setDefault(FrenchLocale());
 
   // Qt's own texts (the save dialog, its buttons) in French, as the rest.
   auto* translator = new QTranslator(&app);

@@ -24,7 +24,7 @@ class SaveDialog {
   // name typed without an extension gets the default one. The dialog opens on
   // file_name, or on the current folder when there is none yet. The
   // process's current folder stays as it is: the driver library may be found
-  // through a path relative to it.
+  // through a path relative to it. Every text of the dialog is French.
   bool Execute(QWidget* owner);
 
   // The form's filter in Qt's form: "fichier texte (*.txt)".
