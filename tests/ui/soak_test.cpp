@@ -25,11 +25,11 @@
 #include <memory>
 #include <string>
 
-#include "gpib/gpib_driver.hpp"
 #include "main_window.hpp"
 #include "modal_script.hpp"
 #include "support/file_lines.hpp"
 #include "support/sim_scenario.hpp"
+#include "test_window.hpp"
 #include "ui_test_main.hpp"
 
 using acq::MainWindow;
@@ -110,16 +110,9 @@ class SoakTest : public QObject {
   }
 
  private slots:
-  void init() {
-    form_ = std::make_unique<MainWindow>();
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-  }
+  void init() { QVERIFY(acq::test::ShowNewWindow(form_)); }
 
-  void cleanup() {
-    form_.reset();
-    acq::GpibLibrary = nullptr;
-  }
+  void cleanup() { acq::test::DropWindow(form_); }
 
   void dialog_rounds_stay_flat() {
     ScratchFolder folder;

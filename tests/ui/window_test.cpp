@@ -29,6 +29,7 @@
 #include "main_window.hpp"
 #include "library_probe.hpp"
 #include "modal_script.hpp"
+#include "test_window.hpp"
 #include "ui_test_main.hpp"
 
 using acq::MainWindow;
@@ -107,18 +108,11 @@ class WindowTest : public QObject {
  private slots:
   void init() {
     closed_ = 0;
-    form_ = std::make_unique<MainWindow>();
+    QVERIFY(acq::test::ShowNewWindow(form_));
     connect(form_.get(), &MainWindow::closed, this, [this] { ++closed_; });
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
   }
 
-  void cleanup() {
-    form_.reset();
-    // The release keeps the handle, as the driver state does for the whole
-    // run; a new window of the next test must not release it again.
-    acq::GpibLibrary = nullptr;
-  }
+  void cleanup() { acq::test::DropWindow(form_); }
 
   // ------------------------------------------------------------ the window
 
