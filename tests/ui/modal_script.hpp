@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QObject>
@@ -165,10 +166,15 @@ class ModalScript : public QObject {
     });
   }
 
-  // The save dialog: described in `dialogs`, then confirmed with `path`.
+  // The save dialog: described in `dialogs`, then confirmed with `path`,
+  // typed into its name field as a user would (selectFile leaves the field
+  // as it is while it has the focus, which a dialog may have given it by now).
   ModalScript& ThenSave(const QString& path) {
     return ThenDialog([path](QFileDialog& dialog) {
       dialog.selectFile(path);
+      if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        name->setText(path);
+      }
       static_cast<QDialog&>(dialog).accept();
     });
   }

@@ -14,9 +14,25 @@
 //   alt-f4        Alt+F4
 //   transfer-quit a transfer into ACQ_PROBE_FILE, then "&Quitter"
 //   transfer      a transfer into ACQ_PROBE_FILE and nothing else (for the
-//                 fatal failures, which end the program themselves)
+//                 fatal failures, which end the program themselves, and for
+//                 a signal during the transfer)
+//   transfer-idle a transfer into ACQ_PROBE_FILE, then "idle" and nothing more
+//   idle          "idle" and nothing more
+//   two-transfers-quit
+//                 two transfers into ACQ_PROBE_FILE, each followed by the
+//                 line "cwd <current folder>", then "&Quitter"
+//   dialog-open   "&Transfert", and the save dialog left open
+//   about-open    "&A propos", and its box left open
+//   transfer-box-open
+//                 a transfer into ACQ_PROBE_FILE whose first box is left open
+//
+// A window left open is announced as "open <class name>", for a test that
+// then signals the program. ACQ_PROBE_OPTIONS=two-channels ticks "&Deux
+// voies" first.
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -88,6 +104,17 @@ void AnswerBox(QWidget& modal) {
   acq::test::CloseBox(*box, acq::test::CloseBy::kOk);
 }
 
+// Announces the modal window and leaves it open.
+void LeaveOpen(QWidget& modal) {
+  Say(QStringLiteral("open ") + QString::fromLatin1(modal.metaObject()->className()));
+}
+
+// Clicks "&Transfert"; the transfer runs to its end inside the click.
+void Transfer(acq::MainWindow& form) {
+  QTest::mouseClick(form.transfer_button(), Qt::LeftButton);
+  Say(QStringLiteral("transfer ended"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,11 +135,20 @@ int main(int argc, char** argv) {
     // file, then any box (a fatal failure shows four).
     auto* script = new acq::test::ModalScript;
     script->setParent(qApp);
-    if (mode.startsWith(QLatin1String("transfer"))) {
+    if (mode == QLatin1String("dialog-open") || mode == QLatin1String("about-open")) {
+      script->Then(LeaveOpen);
+    } else if (mode == QLatin1String("transfer-box-open")) {
+      script->ThenSave(file).Then(LeaveOpen);
+    } else if (mode == QLatin1String("two-transfers-quit")) {
+      script->ThenSave(file).ThenSave(file);
+    } else if (mode.startsWith(QLatin1String("transfer"))) {
       script->ThenSave(file);
-      for (int i = 0; i < 8; ++i) {
-        script->Then(AnswerBox);
-      }
+    }
+    for (int i = 0; i < 8; ++i) {
+      script->Then(AnswerBox);
+    }
+    if (qgetenv("ACQ_PROBE_OPTIONS") == "two-channels") {
+      form.two_channels_box()->setChecked(true);
     }
 
     QTimer::singleShot(0, &form, [&form, mode] {
@@ -122,11 +158,24 @@ int main(int argc, char** argv) {
         form.windowHandle()->close();
       } else if (mode == QLatin1String("alt-f4")) {
         QTest::keyClick(form.focusWidget(), Qt::Key_F4, Qt::AltModifier);
+      } else if (mode == QLatin1String("idle")) {
+        Say(QStringLiteral("idle"));
+      } else if (mode == QLatin1String("dialog-open")) {
+        Transfer(form);
+      } else if (mode == QLatin1String("about-open")) {
+        QTest::mouseClick(form.about_button(), Qt::LeftButton);
+      } else if (mode == QLatin1String("two-transfers-quit")) {
+        for (int i = 0; i < 2; ++i) {
+          Transfer(form);
+          Say(QStringLiteral("cwd ") + QDir::currentPath());
+        }
+        QTest::mouseClick(form.quit_button(), Qt::LeftButton);
       } else if (mode.startsWith(QLatin1String("transfer"))) {
-        QTest::mouseClick(form.transfer_button(), Qt::LeftButton);
-        Say(QStringLiteral("transfer ended"));
+        Transfer(form);
         if (mode == QLatin1String("transfer-quit")) {
           QTest::mouseClick(form.quit_button(), Qt::LeftButton);
+        } else if (mode == QLatin1String("transfer-idle")) {
+          Say(QStringLiteral("idle"));
         }
       } else {
         Say(QStringLiteral("unknown ACQ_PROBE: ") + mode);

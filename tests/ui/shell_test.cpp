@@ -3,12 +3,20 @@
 // process (program_probe) because the stop ends the process.
 
 #include <QCursor>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <signal.h>
+
+#include <csignal>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +24,8 @@
 #include "common/errors.hpp"
 #include "main_window.hpp"
 #include "modal_script.hpp"
+#include "support/file_lines.hpp"
+#include "support/sim_scenario.hpp"
 #include "ui_test_main.hpp"
 
 using acq::test::CloseBy;
@@ -49,37 +59,142 @@ void Show(BoxKind kind, const std::string& text) {
 }
 
 struct ProbeRun {
-  int exit_code = -1;
+  int exit_code = -1;  // -1 when a signal ended it
+  int signal = 0;      // the signal that ended it, 0 when it exited
   bool finished = false;
   QStringList lines;
   QString errors;
+  // The lines of standard error that are boxes ("Caption: text"), without
+  // Qt's own warnings.
+  QString BoxLines() const {
+    QString boxes;
+    for (const QString& line : errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+      for (const char* caption : {"Erreur: ", "Information: ", "Nicolet 3091: "}) {
+        if (line.startsWith(QLatin1String(caption))) {
+          boxes += line + QLatin1Char('\n');
+        }
+      }
+    }
+    return boxes;
+  }
 };
 
-// Runs the program under the probe's script; never waits more than a minute.
-ProbeRun RunProbe(const QString& mode, const QString& scenario, const QString& file = QString(),
-                  const QStringList& arguments = QStringList()) {
-  QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("ACQ_PROBE"), mode);
-  env.insert(QStringLiteral("ACQ_PROBE_FILE"), file);
-  env.insert(QStringLiteral("ACQ3091_SIM"), scenario);
-  process.setProcessEnvironment(env);
-  process.start(QStringLiteral(ACQ_PROBE_PATH), arguments);
-  ProbeRun run;
-  if (!process.waitForStarted(10000)) {
-    run.errors = process.errorString();
+// The program run under the probe's script, as a child that a test may
+// signal while it runs. The child starts with the default action for the
+// interruption signals, whatever the test inherited.
+class Probe {
+ public:
+  // `env` entries are added to the probe's environment, or replace them.
+  Probe(const QString& mode, const QString& scenario, const QString& file = QString(),
+        const QStringList& arguments = QStringList(),
+        const QMap<QString, QString>& env = QMap<QString, QString>(),
+        const QString& folder = QString()) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ACQ_PROBE"), mode);
+    environment.insert(QStringLiteral("ACQ_PROBE_FILE"), file);
+    environment.insert(QStringLiteral("ACQ3091_SIM"), scenario);
+    for (auto it = env.begin(); it != env.end(); ++it) {
+      environment.insert(it.key(), it.value());
+    }
+    process_.setProcessEnvironment(environment);
+    if (!folder.isEmpty()) {
+      process_.setWorkingDirectory(folder);
+    }
+    process_.setChildProcessModifier([] {
+      for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        std::signal(signal, SIG_DFL);
+      }
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+    });
+    process_.start(QStringLiteral(ACQ_PROBE_PATH), arguments);
+    started_ = process_.waitForStarted(10000);
+  }
+  ~Probe() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished(10000);
+    }
+  }
+
+  // Waits, for at most a minute, until the probe has printed `line`.
+  bool WaitForLine(const QString& line) {
+    return WaitUntil([&] { return lines_.contains(line); });
+  }
+
+  // Waits, for at most a minute, until `done` holds while the probe runs.
+  bool WaitUntil(const std::function<bool()>& done) {
+    QDeadlineTimer deadline(60000);
+    while (started_ && !done()) {
+      if (process_.state() == QProcess::NotRunning || deadline.hasExpired()) {
+        return false;
+      }
+      process_.waitForReadyRead(10);
+      ReadLines();
+    }
+    return started_;
+  }
+
+  // Signals the probe while it runs (never pid 0, which is the whole group).
+  void Signal(int signal) {
+    const qint64 pid = process_.processId();
+    if (process_.state() == QProcess::Running && pid > 0) {
+      ::kill(static_cast<pid_t>(pid), signal);
+    }
+  }
+
+  // Waits for the end, for at most a minute.
+  ProbeRun Finish() {
+    ProbeRun run;
+    if (!started_) {
+      run.errors = process_.errorString();
+      return run;
+    }
+    run.finished = process_.waitForFinished(60000);
+    if (!run.finished) {
+      process_.kill();
+      process_.waitForFinished(10000);
+    }
+    ReadLines();
+    if (process_.exitStatus() == QProcess::NormalExit) {
+      run.exit_code = process_.exitCode();
+    } else {
+      run.signal = process_.exitCode();  // Qt gives the signal's number there
+    }
+    run.lines = lines_;
+    run.errors = QString::fromUtf8(process_.readAllStandardError());
     return run;
   }
-  run.finished = process.waitForFinished(60000);
-  if (!run.finished) {
-    process.kill();
-    process.waitForFinished(10000);
+
+ private:
+  void ReadLines() {
+    while (process_.canReadLine()) {
+      lines_ << QString::fromUtf8(process_.readLine()).chopped(1);
+    }
   }
-  run.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'),
-                                                                        Qt::SkipEmptyParts);
-  run.errors = QString::fromUtf8(process.readAllStandardError());
-  return run;
+
+  QProcess process_;
+  bool started_ = false;
+  QStringList lines_;
+};
+
+// Runs the program under the probe's script to its end.
+ProbeRun RunProbe(const QString& mode, const QString& scenario, const QString& file = QString(),
+                  const QStringList& arguments = QStringList()) {
+  return Probe(mode, scenario, file, arguments).Finish();
+}
+
+bool FileHasBytes(const QString& path) { return QFileInfo(path).size() > 0; }
+
+// The names of the last calls in the simulator's log ("unload" when the
+// library was let go of), `count` of them at most.
+QStringList LastCalls(const QString& log, int count) {
+  QStringList names;
+  for (const acq::test::LoggedCall& call : acq::test::ReadSimLog(log.toStdString())) {
+    names << QString::fromStdString(call.name);
+  }
+  return names.mid(qMax(0, names.size() - count));
 }
 
 // The program ended by itself with exit code 0, after starting as it always
@@ -319,6 +434,161 @@ class ShellTest : public QObject {
                  {QStringLiteral("-qwindowtitle"), QStringLiteral("Bidule"),
                   QStringLiteral("-reverse"), QStringLiteral("-style"), QStringLiteral("windows")});
     ExpectStartedAndEnded(run);
+  }
+
+  // ------------------------------------------- SIGTERM, SIGINT, SIGHUP
+
+  void interruption_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QString>("wait_for");  // a line of the probe; empty: the file has bytes
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QStringList>("expected");  // the probe's lines after "started ..."
+    QTest::addColumn<QString>("errors");        // its standard error
+    QTest::addColumn<int>("file_lines");        // -1: no file at all
+    QTest::addColumn<QStringList>("last_calls");
+
+    const QStringList released{"ibclr", "ibonl", "unload"};
+    QTest::newRow("idle, no driver loaded yet")
+        << "idle" << "" << "idle" << SIGINT
+        << QStringList{"idle", "OnClosed mapped=no", "Form1 destroyed"} << "" << -1
+        << QStringList{};
+    QTest::newRow("idle after a transfer")
+        << "transfer-idle" << "" << "idle" << SIGTERM
+        << QStringList{"transfer ended", "idle", "OnClosed mapped=no", "Form1 destroyed"} << ""
+        << 4008 + 8 << released;
+    // The first channel's header block has begun to reach the file: the
+    // second channel is being read. The transfer ends as an error does,
+    // whose message nobody is left to close; then the window closes.
+    for (const auto& [name, signal] : {std::pair{"SIGTERM", SIGTERM}, std::pair{"SIGHUP", SIGHUP}}) {
+      QTest::newRow(qPrintable(QStringLiteral("during a transfer, ") + name))
+          << "transfer" << "latency_us=500" << "" << signal
+          << QStringList{"OnClosed mapped=no", "transfer ended", "Form1 destroyed"}
+          << "Nicolet 3091: Transfert interrompu.\n" << 8 << released;
+    }
+    // Closed as a cancel: no file, no driver.
+    QTest::newRow("save dialog open")
+        << "dialog-open" << "" << "open QFileDialog" << SIGHUP
+        << QStringList{"open QFileDialog", "OnClosed mapped=no", "transfer ended",
+                       "Form1 destroyed"}
+        << "" << -1 << QStringList{};
+    QTest::newRow("about box open")
+        << "about-open" << "" << "open QMessageBox" << SIGTERM
+        << QStringList{"open QMessageBox", "OnClosed mapped=no", "Form1 destroyed"} << "" << -1
+        << QStringList{};
+    // A fatal failure's first box: the others go to standard error, the
+    // failure's own release follows (offline, library let go), and the
+    // program ends by the signal rather than with its usual 0.
+    QTest::newRow("a fatal failure's box open")
+        << "transfer-box-open" << "read_error=1:17" << "open QMessageBox" << SIGTERM
+        << QStringList{"open QMessageBox", "Form1 destroyed"}
+        << "Erreur: ibsta ===>   ERR  TMO  CMPL\nErreur: iberr ===>   EABO\nErreur: ibcntl = 0\n"
+        << 0 << QStringList{"ibrd", "ibonl", "unload"};
+  }
+
+  void interruption() {
+    QFETCH(QString, mode);
+    QFETCH(QString, scenario);
+    QFETCH(QString, wait_for);
+    QFETCH(int, signal);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, errors);
+    QFETCH(int, file_lines);
+    QFETCH(QStringList, last_calls);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("acquisition.txt"));
+    const QString log = folder.filePath(QStringLiteral("sim.log"));
+    QString settings = QStringLiteral("log=") + log;
+    if (!scenario.isEmpty()) {
+      settings += QLatin1Char(';') + scenario;
+    }
+    Probe probe(mode, settings, file, {}, {{QStringLiteral("ACQ_PROBE_OPTIONS"), QStringLiteral("two-channels")}});
+    if (wait_for.isEmpty()) {
+      QVERIFY(probe.WaitUntil([&] { return FileHasBytes(file); }));
+    } else {
+      if (!probe.WaitForLine(wait_for)) {
+        QFAIL(qPrintable(probe.Finish().lines.join('\n')));
+      }
+    }
+    probe.Signal(signal);
+    const ProbeRun run = probe.Finish();
+
+    QVERIFY2(run.finished, qPrintable(run.lines.join('\n') + run.errors));
+    QCOMPARE(run.signal, signal);
+    QVERIFY(!run.lines.isEmpty());
+    QVERIFY(run.lines.first().startsWith(QLatin1String("started ")));
+    QCOMPARE(run.lines.mid(1), expected);
+    QCOMPARE(run.BoxLines(), errors);
+    if (file_lines < 0) {
+      QVERIFY(!QFile::exists(file));
+    } else {
+      // Whole lines only, the file closed.
+      const std::string bytes = acq::test::ReadFileBytes(file.toStdString());
+      QCOMPARE(acq::test::SplitLines(bytes).size(), static_cast<std::size_t>(file_lines));
+      QVERIFY(bytes.empty() || bytes.substr(bytes.size() - 2) == "\r\n");
+    }
+    QCOMPARE(LastCalls(log, static_cast<int>(last_calls.size())), last_calls);
+  }
+
+  void second_interruption_ends_at_once() {
+    // Every driver call lasts three seconds: the first request waits for
+    // the call under way, the second does not.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("acquisition.txt"));
+    Probe probe(QStringLiteral("transfer"), QStringLiteral("latency_us=3000000"), file);
+    QVERIFY(probe.WaitUntil([&] { return QFile::exists(file); }));
+    probe.Signal(SIGTERM);
+    QTest::qSleep(100);
+    probe.Signal(SIGINT);
+    const ProbeRun run = probe.Finish();
+    QVERIFY(run.finished);
+    QCOMPARE(run.signal, SIGINT);
+    QCOMPARE(run.lines.size(), 1);  // "started ..." and nothing more
+    QCOMPARE(run.BoxLines(), QString());
+  }
+
+  // ---------------------------------------------- the current folder
+
+  void current_folder_stays_data() {
+    QTest::addColumn<QString>("library_path");  // LD_LIBRARY_PATH, relative to the build folder
+    QTest::addColumn<bool>("planted");           // a foreign libgpib.so.0 in the data folder
+
+    QTest::newRow("relative library path") << "sim" << false;
+    // An empty entry is the current folder to the loader.
+    QTest::newRow("empty entry, a library in the data folder")
+        << QStringLiteral(":" ACQ_TEST_BUILD_DIR "/sim") << true;
+  }
+
+  void current_folder_stays() {
+    QFETCH(QString, library_path);
+    QFETCH(bool, planted);
+
+    // The data go to another folder than the one the program started in;
+    // the driver is still found as it was at the first transfer, and
+    // nothing from the data folder is loaded.
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    if (planted) {
+      QVERIFY(QFile::copy(QStringLiteral(ACQ_TEST_BUILD_DIR "/sim-noibwait/libgpib.so.0"),
+                          data.filePath(QStringLiteral("libgpib.so.0"))));
+    }
+    const QString file = data.filePath(QStringLiteral("mesure.txt"));
+    const QString start = QDir(QStringLiteral(ACQ_TEST_BUILD_DIR)).canonicalPath();
+    const ProbeRun run =
+        Probe(QStringLiteral("two-transfers-quit"), QString(), file, {},
+              {{QStringLiteral("LD_LIBRARY_PATH"), library_path}}, start)
+            .Finish();
+    ExpectStartedAndEnded(run);
+    if (QTest::currentTestFailed()) return;
+    const QString cwd = QStringLiteral("cwd ") + start;
+    // Each transfer loads the driver once more; the close releases it once.
+    QCOMPARE(run.lines.mid(1), (QStringList{"transfer ended", cwd, "transfer ended", cwd,
+                                            "OnClosed mapped=yes", "Form1 destroyed"}));
+    QCOMPARE(acq::test::SplitLines(acq::test::ReadFileBytes(file.toStdString())).size(),
+             std::size_t{4008});
   }
 };
 

@@ -20,6 +20,7 @@
 #include "main_window.hpp"
 #include "modal_script.hpp"
 #include "support/sim_scenario.hpp"
+#include "test_window.hpp"
 #include "ui_test_main.hpp"
 
 using acq::MainWindow;
@@ -149,15 +150,10 @@ class TransferTest : public QObject {
   }
 
  private slots:
-  void init() {
-    form_ = std::make_unique<MainWindow>();
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-  }
+  void init() { QVERIFY(acq::test::ShowNewWindow(form_)); }
 
   void cleanup() {
-    form_.reset();
-    acq::GpibLibrary = nullptr;
+    acq::test::DropWindow(form_);
     while (QApplication::overrideCursor() != nullptr) {
       QApplication::restoreOverrideCursor();
     }

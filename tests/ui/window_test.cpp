@@ -29,6 +29,7 @@
 #include "main_window.hpp"
 #include "library_probe.hpp"
 #include "modal_script.hpp"
+#include "test_window.hpp"
 #include "ui_test_main.hpp"
 
 using acq::MainWindow;
@@ -107,19 +108,11 @@ class WindowTest : public QObject {
  private slots:
   void init() {
     closed_ = 0;
-    form_ = std::make_unique<MainWindow>();
+    QVERIFY(acq::test::ShowNewWindow(form_));
     connect(form_.get(), &MainWindow::closed, this, [this] { ++closed_; });
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
   }
 
-  void cleanup() {
-    form_.reset();
-    // The release keeps the handle, as the driver state does for the whole
-    // run; a new window of the next test must not release it again.
-    acq::GpibLibrary = nullptr;
-    QDir::setCurrent(QStringLiteral(ACQ_TEST_BUILD_DIR));
-  }
+  void cleanup() { acq::test::DropWindow(form_); }
 
   // ------------------------------------------------------------ the window
 
@@ -733,6 +726,7 @@ class WindowTest : public QObject {
       file.write("contenu\r\n");
     }
 
+    const QString start = QDir::currentPath();
     // A name typed without an extension gets ".txt".
     std::string path;
     {
@@ -750,8 +744,8 @@ class WindowTest : public QObject {
     const QString typed = folder.filePath(QStringLiteral("mesure.txt"));
     QCOMPARE(QString::fromLocal8Bit(path.c_str()), typed);
     QCOMPARE(form_->save_dialog().file_name, typed);
-    // The current folder follows the folder of the file chosen.
-    QCOMPARE(QDir::currentPath(), QDir(folder.path()).canonicalPath());
+    // The process's current folder stays where it was.
+    QCOMPARE(QDir::currentPath(), start);
     QVERIFY(!QFile::exists(typed));  // the dialog creates nothing
 
     // The next showing offers the previous full path; an existing file is

@@ -6,9 +6,16 @@
 #include <QProxyStyle>
 #include <QTranslator>
 
+#include <map>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 #include "common/boxes.hpp"
+#include "common/interruption.hpp"
+#include "common/write_signals.hpp"
+#include "french_file_texts.hpp"
+#include "interruption_watch.hpp"
 #include "main_window.hpp"
 #include "output/decimal_separator.hpp"
 #include "qt_shell.hpp"
@@ -31,6 +38,27 @@ class ApplicationStyle final : public QProxyStyle {
     return QProxyStyle::styleHint(hint, option, widget, data);
   }
 
+  // Qt makes a new icon at each call, and its pixmap cache keeps what is drawn
+  // of an icon under a key of that icon's own: a window built anew at each
+  // showing (the save dialog, with its tool buttons and file icons) would
+  // leave some 20 KB there each time, until the cache's 10 MB are full. The
+  // icon made at the first call serves every later one, and what is drawn of
+  // it is found in the cache again.
+  QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
+                     const QWidget* widget) const override {
+    if (option != nullptr) {
+      return QProxyStyle::standardIcon(which, option, widget);
+    }
+    const Qt::LayoutDirection direction =
+        widget != nullptr ? widget->layoutDirection() : QGuiApplication::layoutDirection();
+    const std::lock_guard<std::mutex> lock(icons_mutex_);  // the file icons come from a thread
+    QIcon& icon = icons_[{which, direction}];
+    if (icon.isNull()) {
+      icon = QProxyStyle::standardIcon(which, option, widget);
+    }
+    return icon;
+  }
+
   // A progress bar draws itself again whenever its bar has grown by a pixel
   // (Qt waits for a whole chunk of the style otherwise): no event loop runs
   // during a transfer, and each position that is set shows at once.
@@ -41,6 +69,10 @@ class ApplicationStyle final : public QProxyStyle {
     }
     return QProxyStyle::pixelMetric(metric, option, widget);
   }
+
+ private:
+  mutable std::mutex icons_mutex_;
+  mutable std::map<std::pair<StandardPixmap, Qt::LayoutDirection>, QIcon> icons_;
 };
 
 }  // namespace
@@ -68,6 +100,11 @@ void SetUpApplication(QApplication& app) {
   QApplication::setWindowIcon(ApplicationIcon());
   QApplication::setStyle(new ApplicationStyle);
 
+  // Qt's texts that follow its default locale (the types of the save
+  // dialog's files) in French too. The numbers of the acquisition file
+  // follow the user's locale, read apart (output/decimal_separator).
+  QLocale::setDefault(FrenchLocale());
+
   // Qt's own texts (the save dialog, its buttons) in French, as the rest.
   auto* translator = new QTranslator(&app);
   if (translator->load(QStringLiteral("qtbase_fr"),
@@ -79,6 +116,10 @@ void SetUpApplication(QApplication& app) {
 }
 
 int RunApplication(int& argc, char** argv, const std::function<void(MainWindow&)>& started) {
+  // A failed write is reported as such; SIGINT, SIGTERM and SIGHUP end the
+  // program in order: a transfer as an error does, then the window.
+  IgnoreWriteSignals();
+  InstallInterruptionHandlers();
   PrepareApplication();
   // The program takes no command line: Qt's own options (-style,
   // -qwindowtitle, -reverse...) must not change the window either.
@@ -94,15 +135,21 @@ int RunApplication(int& argc, char** argv, const std::function<void(MainWindow&)
 
   auto window = std::make_unique<MainWindow>();
   shell.SetMainWindow(window.get());
+  auto watch = std::make_unique<InterruptionWatch>(*window);
   window->show();
   if (started) {
     started(*window);
   }
   QApplication::exec();
 
-  // The stop: the windows go without their close event, and the exit code is 0.
+  // The stop: the windows go without their close event, and the exit code is
+  // 0, or the end that an interruption asks for.
+  watch.reset();
   window.reset();
   SetShell(previous_shell);
+  if (InterruptionPending()) {
+    EndInterruptedProcess();
+  }
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDialog>
 #include <QFile>
 #include <QFont>
 #include <QGroupBox>
@@ -23,6 +24,7 @@
 #include <cstddef>
 
 #include "common/boxes.hpp"
+#include "common/interruption.hpp"
 #include "form_text.hpp"
 #include "gpib/gpib_driver.hpp"
 #include "output/decimal_separator.hpp"
@@ -113,14 +115,14 @@ MainWindow::MainWindow(QWidget* parent)
   }
 
   connect(transfer_button_, &QPushButton::clicked, this,
-          [this] { RunHandler([this] { OnTransferClicked(); }); });
+          [this] { Handle([this] { OnTransferClicked(); }); });
   connect(quit_button_, &QPushButton::clicked, this,
-          [this] { RunHandler([this] { OnQuitClicked(); }); });
+          [this] { Handle([this] { OnQuitClicked(); }); });
   connect(about_button_, &QPushButton::clicked, this,
-          [this] { RunHandler([this] { OnAboutClicked(); }); });
+          [this] { Handle([this] { OnAboutClicked(); }); });
   connect(separator_items_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
     if (checked) {
-      RunHandler([this] { OnSeparatorChanged(); });
+      Handle([this] { OnSeparatorChanged(); });
     }
   });
 
@@ -180,6 +182,32 @@ QRadioButton* MainWindow::separator_item(int index) const {
 int MainWindow::SelectedItem() const { return separator_items_->checkedId(); }
 
 // ---------------------------------------------------------------- handlers
+
+void MainWindow::Handle(const std::function<void()>& handler) {
+  ++handlers_running_;
+  RunHandler(handler);
+  --handlers_running_;
+  // A transfer that an interruption ended has released everything by now.
+  if (handlers_running_ == 0 && InterruptionPending() && isVisible()) {
+    close();
+  }
+}
+
+void MainWindow::OnInterruption() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window != this && window->isVisible() && window->isModal()) {
+      if (auto* dialog = qobject_cast<QDialog*>(window)) {
+        dialog->reject();
+      } else {
+        window->close();
+      }
+    }
+  }
+  // Closed once only: each close releases the driver library once.
+  if (handlers_running_ == 0 && isVisible()) {
+    close();
+  }
+}
 
 void MainWindow::OnQuitClicked() { close(); }
 
@@ -280,7 +308,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   // Only the sizes the windowing system reports, once the window is built.
   if (placement_.ShownBefore() && event->spontaneous()) {
-    RunHandler([this] { OnResized(); });
+    Handle([this] { OnResized(); });
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,7 +55,17 @@ class MainWindow final : public QWidget, public TransferWindow {
   QWidget* Widget(form::Control control) const;
   form::Control ControlOf(const QWidget* widget) const;
 
-  // Event handlers. The window enters each of them through RunHandler.
+  // Enters one of the window's event handlers, through RunHandler. When the
+  // outermost one returns while an interruption is pending, the window
+  // closes: the program has been asked to end.
+  void Handle(const std::function<void()>& handler);
+
+  // An interruption (SIGINT, SIGTERM, SIGHUP) has come: a box or the save
+  // dialog that is open closes as if cancelled, so that the handler that
+  // opened it goes on to its end, and the window closes once no handler runs.
+  void OnInterruption();
+
+  // Event handlers.
   void OnQuitClicked();
   void OnTransferClicked();
   void OnAboutClicked();
@@ -102,6 +113,7 @@ class MainWindow final : public QWidget, public TransferWindow {
   QLineEdit* separator_edit_ = nullptr;
 
   std::unique_ptr<WindowKeyboard> keyboard_;
+  int handlers_running_ = 0;
   bool wait_cursor_ = false;
   FirstShowPlacement placement_{form::kCentredTopDivisor};  // centred at its first showing
 };

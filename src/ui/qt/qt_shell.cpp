@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/interruption.hpp"
 #include "placement.hpp"
 #include "ui/form/screen_position.hpp"
 
@@ -28,6 +29,14 @@ QString BoxText(const std::string& text) {
 }
 
 void QtShell::ShowBox(const QString& caption, QMessageBox::Icon icon, const QString& text) {
+  if (InterruptionPending()) {
+    // The program is ending at a signal's request: no box waits for a user
+    // now. Its text goes to standard error, where the signal likely came from.
+    const QByteArray line = (caption + QStringLiteral(": ") + text + QLatin1Char('\n')).toLocal8Bit();
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+    std::fflush(stderr);
+    return;
+  }
   CentredBox box(form::kCentredTopDivisor);
   box.setObjectName(QStringLiteral("MessageBox"));
   box.setWindowTitle(caption);
@@ -77,6 +86,9 @@ void QtShell::Stop() {
   // Destroying a window does not raise its close event: OnClosed stays out.
   delete main_window_.data();
   std::fflush(nullptr);
+  if (InterruptionPending()) {
+    EndInterruptedProcess();  // a signal asked for the end: the process ends by it
+  }
   std::_Exit(0);
 }
 

@@ -27,12 +27,14 @@ class QtShell final : public Shell {
   void NoticeBox(const std::string& text) override;
   void ExceptionBox(const std::string& text) override;
   // Hides the windows and destroys the main window without its close event,
-  // then ends the process with exit code 0.
+  // then ends the process with exit code 0 or, while an interruption is
+  // pending, by its signal.
   [[noreturn]] void Stop() override;
 
   // One modal box: the caption, the icon, the text and one "OK" button that
   // Enter, Escape and the frame's close button all act as. Centred on the
-  // screen; the arrow cursor while it is open.
+  // screen; the arrow cursor while it is open. While an interruption is
+  // pending, "Caption: text" on standard error instead.
   static void ShowBox(const QString& caption, QMessageBox::Icon icon, const QString& text);
 
  private:

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "form_text.hpp"
+#include "french_file_texts.hpp"
 #include "placement.hpp"
 #include "ui/form/main_form.hpp"
 #include "ui/form/screen_position.hpp"
@@ -37,6 +38,7 @@ bool SaveDialog::Execute(QWidget* owner) {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.setProxyModel(new FrenchFileTexts(&dialog));
   const QStringList filters = NameFilters();
   dialog.setNameFilters(filters);
   if (filter_index >= 1 && filter_index <= filters.size()) {
@@ -56,8 +58,7 @@ bool SaveDialog::Execute(QWidget* owner) {
   if (chosen.isEmpty() || chosen.first().isEmpty()) {
     return false;
   }
-  const QFileInfo file(chosen.first());
-  file_name = file.absoluteFilePath();
+  file_name = QFileInfo(chosen.first()).absoluteFilePath();
   // The dialog names its filter by its label alone when it hides the patterns.
   const QString selected = dialog.selectedNameFilter();
   filter_index = form::kFirstFilterIndex;
@@ -67,7 +68,6 @@ bool SaveDialog::Execute(QWidget* owner) {
       break;
     }
   }
-  QDir::setCurrent(file.absolutePath());
   return true;
 }
 

@@ -22,8 +22,9 @@ class SaveDialog {
   // file_name set to the full path chosen. Cancel or failure gives false and
   // leaves file_name as it was. Choosing an existing file asks no question; a
   // name typed without an extension gets the default one. The dialog opens on
-  // file_name, or on the current folder when there is none yet; the current
-  // folder then follows the folder of the file chosen.
+  // file_name, or on the current folder when there is none yet. The
+  // process's current folder stays as it is: the driver library may be found
+  // through a path relative to it. Every text of the dialog is French.
   bool Execute(QWidget* owner);
 
   // The form's filter in Qt's form: "fichier texte (*.txt)".

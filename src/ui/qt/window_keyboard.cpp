@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "common/boxes.hpp"
 #include "main_window.hpp"
 
 namespace acq {
@@ -145,7 +144,7 @@ bool WindowKeyboard::eventFilter(QObject* watched, QEvent* event) {
     event->accept();
     return true;
   }
-  RunHandler([&] { CarryOut(action); });
+  window_.Handle([&] { CarryOut(action); });
   return true;
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+// The main window that a window test starts from and ends with.
+
+#include <QtTest>
+
+#include <memory>
+
+#include "gpib/gpib_driver.hpp"
+#include "main_window.hpp"
+
+namespace acq::test {
+
+// A new main window, shown; whether it has become the active window.
+[[nodiscard]] inline bool ShowNewWindow(std::unique_ptr<MainWindow>& form) {
+  form = std::make_unique<MainWindow>();
+  form->show();
+  return QTest::qWaitForWindowActive(form.get());
+}
+
+// Destroys the window. The release of the driver keeps its handle, as the
+// driver state does for the whole run: the next test's window must not
+// release it again.
+inline void DropWindow(std::unique_ptr<MainWindow>& form) {
+  form.reset();
+  acq::GpibLibrary = nullptr;
+}
+
+}  // namespace acq::test
