@@ -218,6 +218,15 @@ struct FatalRow {
   std::vector<Bus> buses = EveryBus();
 };
 
+#if !defined(_WIN32)
+// In a death test's child, the bus setting its parent made is already in the
+// environment (an empty one, as ctest gives every test, is none).
+bool BusSettingInherited() {
+  const char* setting = std::getenv("ACQ3091_BUS");
+  return setting != nullptr && *setting != '\0';
+}
+#endif
+
 using FatalFailure = StopTest<std::tuple<FatalRow, Bus>>;
 
 TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
@@ -229,7 +238,7 @@ TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
   // runs this body again and finds the setting that reaches it.
   std::optional<SimulatedController> controller;
   std::optional<ScopedBusSetting> setting;
-  if (bus != Bus::kDriver && std::getenv("ACQ3091_BUS") == nullptr) {
+  if (bus != Bus::kDriver && !BusSettingInherited()) {
     setting.emplace(controller.emplace(bus).Setting());
   }
 #endif
@@ -340,7 +349,7 @@ TEST_P(LineFailure, BoxesThenStop) {
   setenv("ACQ3091_SIM", ("log=" + log_).c_str(), 1);
   std::optional<SimulatedController> controller;
   std::optional<ScopedBusSetting> setting;
-  if (std::getenv("ACQ3091_BUS") == nullptr) {
+  if (!BusSettingInherited()) {
     setting.emplace(row.setting.empty() ? controller.emplace(row.bus, row.faults).Setting() : row.setting);
   }
 
