@@ -65,6 +65,15 @@ if(WIN32)
           COMPONENT ${ACQ_INSTALL_COMPONENT})
   install(FILES ${CMAKE_BINARY_DIR}/packaging/essai.cmd DESTINATION ${acq_sim_dir}
           COMPONENT ${ACQ_INSTALL_COMPONENT})
+  # The programs carry MinGW-w64's start-up code and its threads library,
+  # whose licences ask that their notices go with the programs.
+  set(ACQ_MINGW_NOTICES /usr/share/doc/mingw-w64-common/copyright CACHE FILEPATH
+      "The copyright notices of the MinGW-w64 run time linked into the programs")
+  if(NOT EXISTS ${ACQ_MINGW_NOTICES})
+    message(FATAL_ERROR "${ACQ_MINGW_NOTICES} is missing: the archives need MinGW-w64's notices")
+  endif()
+  install(FILES ${ACQ_MINGW_NOTICES} DESTINATION licences RENAME mingw-w64.txt
+          COMPONENT ${ACQ_INSTALL_COMPONENT})
 else()
   # The launcher finds the simulator from its own place, wherever the
   # installation's prefix is.
