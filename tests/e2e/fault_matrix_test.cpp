@@ -173,6 +173,13 @@ std::string FatalFolder() {
   return std::getenv("ACQ_TEST_FATAL_DIR");
 }
 
+// Whether the parent of a death test's child has set the bus already: ctest
+// starts every test with the setting empty, which reads as not set.
+bool BusSetByParent() {
+  const char* setting = std::getenv("ACQ3091_BUS");
+  return setting != nullptr && setting[0] != '\0';
+}
+
 // What the death tests share: a folder both sides of the test find, the
 // environment put back afterwards, and the transfer that must stop the program.
 template <typename Row>
@@ -229,7 +236,7 @@ TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
   // runs this body again and finds the setting that reaches it.
   std::optional<SimulatedController> controller;
   std::optional<ScopedBusSetting> setting;
-  if (bus != Bus::kDriver && std::getenv("ACQ3091_BUS") == nullptr) {
+  if (bus != Bus::kDriver && !BusSetByParent()) {
     setting.emplace(controller.emplace(bus).Setting());
   }
 #endif
@@ -340,7 +347,7 @@ TEST_P(LineFailure, BoxesThenStop) {
   setenv("ACQ3091_SIM", ("log=" + log_).c_str(), 1);
   std::optional<SimulatedController> controller;
   std::optional<ScopedBusSetting> setting;
-  if (std::getenv("ACQ3091_BUS") == nullptr) {
+  if (!BusSetByParent()) {
     setting.emplace(row.setting.empty() ? controller.emplace(row.bus, row.faults).Setting() : row.setting);
   }
 
