@@ -14,8 +14,11 @@
 #include <vector>
 
 #include "common/boxes.hpp"
+#include "e2e/runner_fixture.hpp"
 #include "e2e/transfer_fixture.hpp"
+#include "support/binding_failures.hpp"
 #include "support/bus_under_test.hpp"
+#include "support/path_failures.hpp"
 
 namespace acq::test {
 namespace {
@@ -39,7 +42,7 @@ class FaultMatrix : public TransferTest,
 TEST_P(FaultMatrix, ErrorPathReportsAndReleases) {
   const ErrorRow& row = std::get<0>(GetParam());
   bus = std::get<1>(GetParam());
-  mkdir(folder.File("folder").c_str(), 0755);
+  mkdir(folder.File(kEmptyFolder).c_str(), 0755);
   if (!row.file.empty()) {
     window.file = row.file[0] == '/' ? row.file : folder.File(row.file);
   }
@@ -82,13 +85,14 @@ TEST_P(FaultMatrix, ErrorPathReportsAndReleases) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, FaultMatrix,
-    ::testing::ValuesIn(OverBuses<ErrorRow>({
-        ErrorRow{"MissingFolder", "", "missing/out.txt", false, false,
-                 "Nicolet 3091: Nom de fichier incorrect.\n", 0, false},
-        ErrorRow{"NameIsAFolder", "", "folder", false, false,
-                 "Nicolet 3091: Accès au fichier refusé.\n", 0, false},
+// The output paths that cannot be created, then what fails later.
+std::vector<ErrorRow> ErrorRows() {
+  std::vector<ErrorRow> rows;
+  for (const PathFailureRow& path : PathFailureRows()) {
+    rows.push_back(ErrorRow{path.name, "", path.path, false, false,
+                            "Nicolet 3091: " + path.message + ".\n", 0, false});
+  }
+  rows.insert(rows.end(), {
         ErrorRow{"FullDisk", "", "/dev/full", true, false, "Nicolet 3091: Disque plein.\n", 0,
                  true},
         ErrorRow{"FirstDigitNotADigit", "channels=x", "", false, false,
@@ -112,7 +116,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorRow{"SampleWithBlank", "sample.1.3=3132203334", "", false, false,
                  "Nicolet 3091: '12 34' n'est pas une valeur entière correcte.\n", 10, true},
         ErrorRow{"SampleWithZeroByte", "sample.2.5=0031323334", "", true, false,
-                 "Nicolet 3091: '\n", 20, true}})),
+                 "Nicolet 3091: '\n", 20, true}});
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FaultMatrix, ::testing::ValuesIn(OverBuses<ErrorRow>(ErrorRows())),
     [](const auto& info) {
       return std::get<0>(info.param).name + BusSuffix(std::get<1>(info.param));
     });
@@ -289,27 +298,34 @@ INSTANTIATE_TEST_SUITE_P(
       return std::get<0>(info.param).name + BusSuffix(std::get<1>(info.param));
     });
 
-// The binding's failures: the loader path is set before the child starts,
-// since the loader reads it only then.
-struct BindingRow {
-  std::string name;
-  std::string loader_path;
-  std::string box;
-  std::vector<std::string> log;  // what the simulator saw
-};
+// The binding's failures, in this process and through the runner. The
+// library folder is the loader's path, which the loader reads only when a
+// process starts: the death test's child, or the runner.
+enum class Layer { kInProcess, kRunner };
 
-using BindingFailure = StopTest<BindingRow>;
+using BindingFailure = StopTest<std::tuple<BindingFailureRow, Layer>>;
 
-TEST_P(BindingFailure, BoxThenStopWithExitCodeZero) {
-  const BindingRow& row = GetParam();
+TEST_P(BindingFailure, BoxThenStopAndAnEmptyFile) {
+  const auto& [row, layer] = GetParam();
   {
     std::ofstream old(file_, std::ios::binary);
     old << "old contents";
   }
+  const std::string loader_path =
+      row.driver_folder.empty() ? "/nonexistent" : std::string(ACQ_TEST_BUILD_DIR) + "/" + row.driver_folder;
+  const std::string box = "Erreur: " + row.box + "\n";
   setenv("ACQ3091_SIM", ("log=" + log_).c_str(), 1);
-  setenv("LD_LIBRARY_PATH", row.loader_path.c_str(), 1);
-  EXPECT_EXIT(TransferUntilStop(file_, false), ::testing::ExitedWithCode(0),
-              ::testing::ContainsRegex(row.box));
+  if (layer == Layer::kInProcess) {
+    // The program stops with exit code 0 once the box is closed.
+    setenv("LD_LIBRARY_PATH", loader_path.c_str(), 1);
+    EXPECT_EXIT(TransferUntilStop(file_, false), ::testing::ExitedWithCode(0), ::testing::Eq(box));
+  } else {
+    // The runner's box is its only output, and its exit status says it failed.
+    const ProcessResult result = RunProcessIn(
+        "", kRunner, {file_}, {{"LD_LIBRARY_PATH", loader_path}, {"LC_ALL", "C"}});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, box);
+  }
   // The file was created, empty, before the binding.
   EXPECT_EQ(ReadFileBytes(file_), "");
   std::vector<std::string> names;
@@ -319,13 +335,12 @@ TEST_P(BindingFailure, BoxThenStopWithExitCodeZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, BindingFailure,
-    ::testing::Values(
-        BindingRow{"LibraryMissing", "/nonexistent",
-                   "^Erreur: LoadLibrary FAILED!  libgpib\\.so\\.0: cannot open shared object file", {}},
-        // The library was loaded, then released: nothing went to the bus.
-        BindingRow{"SymbolMissing", std::string(ACQ_TEST_BUILD_DIR) + "/sim-noibwait",
-                   "^Erreur: GetProcAddress FAILED!\n$", {"unload"}}),
-    [](const auto& info) { return info.param.name; });
+    ::testing::Combine(::testing::ValuesIn(BindingFailureRows()),
+                       ::testing::Values(Layer::kInProcess, Layer::kRunner)),
+    [](const auto& info) {
+      return std::get<0>(info.param).name +
+             (std::get<1>(info.param) == Layer::kInProcess ? "_InProcess" : "_Runner");
+    });
 
 #if !defined(_WIN32)
 // What only a controller's line can do wrong: a port that is not there, a
