@@ -89,16 +89,9 @@ int& Error = iberr;
 int& Count = ibcnt;
 #endif
 
-// Status bits and error codes.
-constexpr int kErr = 0x8000;
-constexpr int kTimo = 0x4000;
-constexpr int kEnd = 0x2000;
-constexpr int kCmpl = 0x0100;
-constexpr int kEdvr = 0;
-constexpr int kEnol = 2;
-constexpr int kEarg = 4;
-constexpr int kEabo = 6;
-constexpr int kEneb = 7;
+// Status bits, and error codes.
+enum : int { kCmpl = 0x0100, kEnd = 0x2000, kTimo = 0x4000, kErr = 0x8000 };
+enum : int { kEdvr = 0, kEnol = 2, kEarg = 4, kEabo = 6, kEneb = 7 };
 
 constexpr int kBoard = 0;
 constexpr int kPrimaryAddress = 14;
