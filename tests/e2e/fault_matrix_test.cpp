@@ -182,12 +182,14 @@ std::string FatalFolder() {
   return std::getenv("ACQ_TEST_FATAL_DIR");
 }
 
+#if !defined(_WIN32)
 // Whether the parent of a death test's child has set the bus already: ctest
 // starts every test with the setting empty, which reads as not set.
 bool BusSetByParent() {
   const char* setting = std::getenv("ACQ3091_BUS");
   return setting != nullptr && setting[0] != '\0';
 }
+#endif
 
 // What the death tests share: a folder both sides of the test find, the
 // environment put back afterwards, and the transfer that must stop the program.
