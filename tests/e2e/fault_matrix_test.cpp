@@ -191,6 +191,20 @@ bool BusSetByParent() {
 }
 #endif
 
+// Where a failure that stops the program is met: in this process, and,
+// on Linux, through the runner (the Windows runner's are tests/windows').
+enum class Layer { kInProcess, kRunner };
+
+std::vector<Layer> Layers() {
+#if defined(_WIN32)
+  return {Layer::kInProcess};
+#else
+  return {Layer::kInProcess, Layer::kRunner};
+#endif
+}
+
+std::string LayerSuffix(Layer layer) { return layer == Layer::kRunner ? "_Runner" : ""; }
+
 // What the death tests share: a folder both sides of the test find, the
 // environment put back afterwards, and the transfer that must stop the program.
 template <typename Row>
@@ -221,6 +235,23 @@ class StopTest : public ::testing::TestWithParam<Row> {
     std::_Exit(3);  // never reached: the failure stops the program
   }
 
+  // The transfer through `layer`, which the failure must stop: in this
+  // process the program stops with exit code 0 and writes `boxes`; the
+  // runner's whole standard error is `boxes`, and its exit status 1.
+  void ExpectStop(Layer layer, bool two_channels, const std::string& boxes) {
+    if (layer == Layer::kInProcess) {
+      EXPECT_EXIT(TransferUntilStop(file_, two_channels), ::testing::ExitedWithCode(0),
+                  ::testing::HasSubstr(boxes));
+      return;
+    }
+    std::vector<std::string> args;
+    if (two_channels) args.push_back("--two-channels");
+    args.push_back(file_);
+    const ProcessResult result = RunProcessIn("", kRunner, args, {{"LC_ALL", "C"}});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, boxes);
+  }
+
   std::string saved_path_;
   std::string dir_;
   std::string file_;
@@ -236,11 +267,10 @@ struct FatalRow {
   std::vector<Bus> buses = EveryBus();
 };
 
-using FatalFailure = StopTest<std::tuple<FatalRow, Bus>>;
+using FatalFailure = StopTest<std::tuple<FatalRow, Bus, Layer>>;
 
 TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
-  const FatalRow& row = std::get<0>(GetParam());
-  const Bus bus = std::get<1>(GetParam());
+  const auto& [row, bus, layer] = GetParam();
   setenv("ACQ3091_SIM", ("log=" + log_ + ";" + row.settings).c_str(), 1);
 #if !defined(_WIN32)
   // The controller starts here, with the scenario; the death test's child
@@ -254,8 +284,7 @@ TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
 
   std::string expected;
   for (const std::string& box : row.boxes) expected += "Erreur: " + box + "\n";
-  EXPECT_EXIT(TransferUntilStop(file_, row.two_channels), ::testing::ExitedWithCode(0),
-              ::testing::HasSubstr(expected));
+  ExpectStop(layer, row.two_channels, expected);
 
   // The lines written before the failure are in the file, whole.
   const std::string bytes = ReadFileBytes(file_);
@@ -279,9 +308,21 @@ TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
 
 // Through a controller a failed read is one that ran out of time, so the
 // rows that make one wait the 10 seconds of the timeout.
+// Every row over each of its buses in this process, and through the runner
+// over the driver library.
+std::vector<std::tuple<FatalRow, Bus, Layer>> FatalCases(const std::vector<FatalRow>& rows) {
+  std::vector<std::tuple<FatalRow, Bus, Layer>> cases;
+  for (const auto& [row, bus] : OverBuses(rows)) {
+    for (const Layer layer : Layers()) {
+      if (layer == Layer::kInProcess || bus == Bus::kDriver) cases.emplace_back(row, bus, layer);
+    }
+  }
+  return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rows, FatalFailure,
-    ::testing::ValuesIn(OverBuses<FatalRow>({
+    ::testing::ValuesIn(FatalCases({
         // Opening a device through a controller is the controller's answer
         // (the rows of the lines below).
         FatalRow{"DeviceDoesNotOpen", "ibdev=fail", false,
@@ -297,14 +338,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "iberr ===>   EABO", "ibcntl = 0"},
                  8, {Bus::kDriver, Bus::kPrologixTcp}}})),
     [](const auto& info) {
-      return std::get<0>(info.param).name + BusSuffix(std::get<1>(info.param));
+      return std::get<0>(info.param).name + BusSuffix(std::get<1>(info.param)) +
+             LayerSuffix(std::get<2>(info.param));
     });
 
-// The binding's failures, in this process and through the runner. The
-// library folder is the loader's path, which the loader reads only when a
-// process starts: the death test's child, or the runner.
-enum class Layer { kInProcess, kRunner };
-
+// The binding's failures. The library folder is the loader's path, which
+// the loader reads only when a process starts: the death test's child, or
+// the runner.
 using BindingFailure = StopTest<std::tuple<BindingFailureRow, Layer>>;
 
 TEST_P(BindingFailure, BoxThenStopAndAnEmptyFile) {
@@ -313,21 +353,13 @@ TEST_P(BindingFailure, BoxThenStopAndAnEmptyFile) {
     std::ofstream old(file_, std::ios::binary);
     old << "old contents";
   }
-  const std::string loader_path =
-      row.driver_folder.empty() ? "/nonexistent" : std::string(ACQ_TEST_BUILD_DIR) + "/" + row.driver_folder;
-  const std::string box = "Erreur: " + row.box + "\n";
   setenv("ACQ3091_SIM", ("log=" + log_).c_str(), 1);
-  if (layer == Layer::kInProcess) {
-    // The program stops with exit code 0 once the box is closed.
-    setenv("LD_LIBRARY_PATH", loader_path.c_str(), 1);
-    EXPECT_EXIT(TransferUntilStop(file_, false), ::testing::ExitedWithCode(0), ::testing::Eq(box));
-  } else {
-    // The runner's box is its only output, and its exit status says it failed.
-    const ProcessResult result = RunProcessIn(
-        "", kRunner, {file_}, {{"LD_LIBRARY_PATH", loader_path}, {"LC_ALL", "C"}});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, box);
-  }
+  setenv("LD_LIBRARY_PATH",
+         (row.driver_folder.empty() ? "/nonexistent"
+                                    : std::string(ACQ_TEST_BUILD_DIR) + "/" + row.driver_folder)
+             .c_str(),
+         1);
+  ExpectStop(layer, false, "Erreur: " + row.box + "\n");
   // The file was created, empty, before the binding.
   EXPECT_EQ(ReadFileBytes(file_), "");
   std::vector<std::string> names;
@@ -337,11 +369,9 @@ TEST_P(BindingFailure, BoxThenStopAndAnEmptyFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, BindingFailure,
-    ::testing::Combine(::testing::ValuesIn(BindingFailureRows()),
-                       ::testing::Values(Layer::kInProcess, Layer::kRunner)),
+    ::testing::Combine(::testing::ValuesIn(BindingFailureRows()), ::testing::ValuesIn(Layers())),
     [](const auto& info) {
-      return std::get<0>(info.param).name +
-             (std::get<1>(info.param) == Layer::kInProcess ? "_InProcess" : "_Runner");
+      return std::get<0>(info.param).name + LayerSuffix(std::get<1>(info.param));
     });
 
 #if !defined(_WIN32)

@@ -1,5 +1,6 @@
-// The headless runner: options, exit status and boxes on standard error. The
-// driver binding's failures are the fault matrix's, through the runner too.
+// The headless runner: options, exit status and boxes on standard error.
+// The failures that stop the program are the fault matrix's rows, through
+// the runner too; the file's, the bad-input table's.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -104,12 +105,6 @@ TEST_F(Runner, VersionAndHelpGoToStandardOutput) {
   EXPECT_FALSE(std::filesystem::exists(log_)) << "the bus must stay untouched";
 }
 
-TEST_F(Runner, ErrorPathExitsWithOneAndShowsTheBox) {
-  const ProcessResult result = Run({"/dev/full"});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "Nicolet 3091: Disque plein.\n");
-}
-
 // A box whose text holds control bytes still takes one line.
 struct EscapeRow {
   std::string name;
@@ -166,19 +161,6 @@ TEST_F(Runner, SecondWriterIsRefusedAndTheFirstFileStaysWhole) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   EXPECT_TRUE(ReadFileBytes(File()) == ReadFileBytes(alone)) << "the first file is not whole";
-}
-
-TEST_F(Runner, FatalFailureShowsTheFourBoxes) {
-  const ProcessResult result =
-      Run({"--two-channels", File()}, {{"ACQ3091_SIM", "log=" + log_ + ";read_error=2:1"}});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err,
-            "Erreur: 2-ibrd error  ibsta = $C100  iberr = 6\n"
-            "Erreur: ibsta ===>   ERR  TMO  CMPL\n"
-            "Erreur: iberr ===>   EABO\n"
-            "Erreur: ibcntl = 0\n");
-  // The first channel's header block was written before the failure.
-  EXPECT_EQ(Lines().size(), 8u);
 }
 
 }  // namespace
