@@ -170,14 +170,13 @@ int Call(Work work, Line line) {
 // name, the descriptor, then `details`.
 template <typename Work, typename Details>
 int DeviceCall(const char* name, int ud, Work work, Details details) {
-  const bool valid = ud == kDescriptor && instrument.Online();
-  return Call([&] { return valid ? work() : kNoDevice; },
+  return Call([&] { return ud == kDescriptor && instrument.Online() ? work() : kNoDevice; },
               [&] { return std::string(name) + " ud=" + std::to_string(ud) + details(); });
 }
 
 std::string NoDetails() { return std::string(); }
 
-// ibdev's checks of its arguments, in the driver's order.
+// What ibdev leaves: the scenario's failure first, then its arguments checked.
 Outcome Opening(int board, int pad, int sad, int tmo, int eos) {
   if (Settings().ibdev_fails) return {kErr, kEdvr, 0};
   if (board != kBoard) return {kErr, kEneb, 0};
