@@ -182,15 +182,6 @@ std::string FatalFolder() {
   return std::getenv("ACQ_TEST_FATAL_DIR");
 }
 
-#if !defined(_WIN32)
-// Whether the parent of a death test's child has set the bus already: ctest
-// starts every test with the setting empty, which reads as not set.
-bool BusSetByParent() {
-  const char* setting = std::getenv("ACQ3091_BUS");
-  return setting != nullptr && setting[0] != '\0';
-}
-#endif
-
 // Where a failure that stops the program is met: in this process, and,
 // on Linux, through the runner (the Windows runner's are tests/windows').
 enum class Layer { kInProcess, kRunner };
@@ -267,6 +258,15 @@ struct FatalRow {
   std::vector<Bus> buses = EveryBus();
 };
 
+#if !defined(_WIN32)
+// In a death test's child, the bus setting its parent made is already in the
+// environment (an empty one, as ctest gives every test, is none).
+bool BusSettingInherited() {
+  const char* setting = std::getenv("ACQ3091_BUS");
+  return setting != nullptr && *setting != '\0';
+}
+#endif
+
 using FatalFailure = StopTest<std::tuple<FatalRow, Bus, Layer>>;
 
 TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
@@ -277,7 +277,7 @@ TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
   // runs this body again and finds the setting that reaches it.
   std::optional<SimulatedController> controller;
   std::optional<ScopedBusSetting> setting;
-  if (bus != Bus::kDriver && !BusSetByParent()) {
+  if (bus != Bus::kDriver && !BusSettingInherited()) {
     setting.emplace(controller.emplace(bus).Setting());
   }
 #endif
@@ -394,7 +394,7 @@ TEST_P(LineFailure, BoxesThenStop) {
   setenv("ACQ3091_SIM", ("log=" + log_).c_str(), 1);
   std::optional<SimulatedController> controller;
   std::optional<ScopedBusSetting> setting;
-  if (!BusSetByParent()) {
+  if (!BusSettingInherited()) {
     setting.emplace(row.setting.empty() ? controller.emplace(row.bus, row.faults).Setting() : row.setting);
   }
 
