@@ -89,16 +89,9 @@ int& Error = iberr;
 int& Count = ibcnt;
 #endif
 
-// Status bits and error codes.
-constexpr int kErr = 0x8000;
-constexpr int kTimo = 0x4000;
-constexpr int kEnd = 0x2000;
-constexpr int kCmpl = 0x0100;
-constexpr int kEdvr = 0;
-constexpr int kEnol = 2;
-constexpr int kEarg = 4;
-constexpr int kEabo = 6;
-constexpr int kEneb = 7;
+// Status bits, and error codes.
+enum : int { kCmpl = 0x0100, kEnd = 0x2000, kTimo = 0x4000, kErr = 0x8000 };
+enum : int { kEdvr = 0, kEnol = 2, kEarg = 4, kEabo = 6, kEneb = 7 };
 
 constexpr int kBoard = 0;
 constexpr int kPrimaryAddress = 14;
@@ -117,6 +110,17 @@ void ReadScenarioOnce() {
     instrument.Close();
   }
 }
+
+// What a call leaves in the status variables.
+struct Outcome {
+  int status;
+  int error;
+  long count;
+};
+
+constexpr Outcome kDone{kCmpl, 0, 0};
+constexpr Outcome kNoDevice{kErr, kEdvr, 0};
+constexpr Outcome kBadArgument{kErr, kEarg, 0};
 
 // With a latency set, every call lasts that long in all, its own work
 // included, as a call on a real bus would: the time is taken when the call
@@ -140,185 +144,160 @@ class BusTime {
   std::chrono::steady_clock::time_point start_;
 };
 
-int Finish(int status, int error, long count) {
-  Status = status;
-  Error = error;
-  Count = static_cast<int>(count);
-  return status;
+// One call, whatever it does: the scenario read before the first ibdev, the
+// bus time around the call's `work`, the status the work leaves, and one log
+// line, `line` (asked for only when there is a log) with that status after
+// it. Returns the status word.
+template <typename Work, typename Line>
+int Call(Work work, Line line) {
+  ReadScenarioOnce();
+  const BusTime bus_time;
+  const Outcome outcome = work();
+  Status = outcome.status;
+  Error = outcome.error;
+  Count = static_cast<int>(outcome.count);
+  if (!Settings().log_path.empty()) {
+    char status[64];
+    std::snprintf(status, sizeof status, " sta=%04X err=%d cnt=%d",
+                  static_cast<unsigned>(Status), Error, Count);
+    sim::AppendLogLine(Settings().log_path, line() + status);
+  }
+  return Status;
 }
 
-bool Logging() { return !Settings().log_path.empty(); }
-
-// One line per call, with the status the call left.
-void Log(const std::string& call) {
-  char status[64];
-  std::snprintf(status, sizeof status, " sta=%04X err=%d cnt=%d", static_cast<unsigned>(Status),
-                Error, Count);
-  sim::AppendLogLine(Settings().log_path, call + status);
+// A call addressed to a device: a descriptor that ibdev did not give, or one
+// taken offline, fails with EDVR before any work. The log line is the call's
+// name, the descriptor, then `details`.
+template <typename Work, typename Details>
+int DeviceCall(const char* name, int ud, Work work, Details details) {
+  return Call([&] { return ud == kDescriptor && instrument.Online() ? work() : kNoDevice; },
+              [&] { return std::string(name) + " ud=" + std::to_string(ud) + details(); });
 }
 
-bool Valid(int ud) { return ud == kDescriptor && instrument.Online(); }
+std::string NoDetails() { return std::string(); }
 
-std::string Ud(int ud) { return "ud=" + std::to_string(ud); }
+// What ibdev leaves: the scenario's failure first, then its arguments checked.
+Outcome Opening(int board, int pad, int sad, int tmo, int eos) {
+  if (Settings().ibdev_fails) return {kErr, kEdvr, 0};
+  if (board != kBoard) return {kErr, kEneb, 0};
+  if (pad < 0 || pad > 30 || (sad != 0 && (sad < 0x60 || sad > 0x7E)) || tmo < 0 || tmo > 17 ||
+      eos < 0 || eos > 0xFFFF) {
+    return kBadArgument;
+  }
+  if (pad != kPrimaryAddress) return {kErr, kEnol, 0};
+  return kDone;
+}
 
 }  // namespace
 
 extern "C" {
 
 SIM_EXPORT int SIM_API ibdev(int board, int pad, int sad, int tmo, int eot, int eos) {
+  // Every ibdev is a fresh device, with the scenario as it is now.
   scenario_read = true;
   instrument.Open(sim::ParseScenario(std::getenv("ACQ3091_SIM")));
-  const BusTime bus_time;
   int result = kDescriptor;
-  if (Settings().ibdev_fails) {
-    result = -1;
-    Finish(kErr, kEdvr, 0);
-  } else if (board != kBoard) {
-    result = -1;
-    Finish(kErr, kEneb, 0);
-  } else if (pad < 0 || pad > 30 || (sad != 0 && (sad < 0x60 || sad > 0x7E)) || tmo < 0 ||
-             tmo > 17 || eos < 0 || eos > 0xFFFF) {
-    result = -1;
-    Finish(kErr, kEarg, 0);
-  } else if (pad != kPrimaryAddress) {
-    result = -1;
-    Finish(kErr, kEnol, 0);
-  } else {
-    Finish(kCmpl, 0, 0);
-  }
-  if (result < 0) {
-    instrument.Close();
-  }
-  if (Logging()) {
-    Log("ibdev board=" + std::to_string(board) + " pad=" + std::to_string(pad) + " sad=" +
-        std::to_string(sad) + " tmo=" + std::to_string(tmo) + " eot=" + std::to_string(eot) +
-        " eos=" + std::to_string(eos) + " result=" + std::to_string(result));
-  }
+  Call(
+      [&] {
+        const Outcome outcome = Opening(board, pad, sad, tmo, eos);
+        if ((outcome.status & kErr) != 0) {
+          result = -1;
+          instrument.Close();
+        }
+        return outcome;
+      },
+      [&] {
+        return "ibdev board=" + std::to_string(board) + " pad=" + std::to_string(pad) +
+               " sad=" + std::to_string(sad) + " tmo=" + std::to_string(tmo) +
+               " eot=" + std::to_string(eot) + " eos=" + std::to_string(eos) +
+               " result=" + std::to_string(result);
+      });
   return result;
 }
 
 SIM_EXPORT int SIM_API ibclr(int ud) {
-  ReadScenarioOnce();
-  const BusTime bus_time;
-  if (Valid(ud)) {
-    instrument.Clear();
-    Finish(kCmpl, 0, 0);
-  } else {
-    Finish(kErr, kEdvr, 0);
-  }
-  if (Logging()) Log("ibclr " + Ud(ud));
-  return Status;
+  return DeviceCall(
+      "ibclr", ud,
+      [] {
+        instrument.Clear();
+        return kDone;
+      },
+      NoDetails);
 }
 
 SIM_EXPORT int SIM_API ibonl(int ud, int v) {
-  ReadScenarioOnce();
-  const BusTime bus_time;
-  if (Valid(ud)) {
-    if (v == 0) {
-      instrument.Close();
-    }
-    Finish(kCmpl, 0, 0);
-  } else {
-    Finish(kErr, kEdvr, 0);
-  }
-  if (Logging()) Log("ibonl " + Ud(ud) + " v=" + std::to_string(v));
-  return Status;
+  return DeviceCall(
+      "ibonl", ud,
+      [&] {
+        if (v == 0) {
+          instrument.Close();
+        }
+        return kDone;
+      },
+      [&] { return " v=" + std::to_string(v); });
 }
 
 SIM_EXPORT int SIM_API ibwrt(int ud, const void* buf, SimCount size) {
-  ReadScenarioOnce();
-  const BusTime bus_time;
   const auto count = static_cast<long long>(size);
   const bool readable = count >= 0 && (buf != nullptr || count == 0);
   const std::string bytes =
       readable ? std::string(static_cast<const char*>(buf), static_cast<std::size_t>(count))
                : std::string();
-  if (!Valid(ud)) {
-    Finish(kErr, kEdvr, 0);
-  } else if (!readable) {
-    Finish(kErr, kEarg, 0);
-  } else if (!instrument.Write(bytes)) {
-    Finish(kErr, kEnol, 0);
-  } else {
-    Finish(kCmpl, 0, count);
-  }
-  if (Logging()) {
-    Log("ibwrt " + Ud(ud) + " count=" + std::to_string(count) +
-        " bytes=" + sim::Hex(bytes.data(), bytes.size()));
-  }
-  return Status;
+  return DeviceCall(
+      "ibwrt", ud,
+      [&] {
+        if (!readable) return kBadArgument;
+        if (!instrument.Write(bytes)) return Outcome{kErr, kEnol, 0};
+        return Outcome{kCmpl, 0, static_cast<long>(count)};
+      },
+      [&] {
+        return " count=" + std::to_string(count) + " bytes=" + sim::Hex(bytes.data(), bytes.size());
+      });
 }
 
 SIM_EXPORT int SIM_API ibrd(int ud, void* buf, SimCount size) {
-  ReadScenarioOnce();
-  const BusTime bus_time;
   const auto count = static_cast<long long>(size);
   std::string moved;
-  if (!Valid(ud)) {
-    Finish(kErr, kEdvr, 0);
-  } else if (count < 0 || (buf == nullptr && count > 0)) {
-    Finish(kErr, kEarg, 0);
-  } else {
-    sim::ReadOutcome outcome = instrument.Read(count);
-    if (outcome.nothing_queued) {
-      Finish(kErr | kTimo, kEabo, 0);
-    } else if (outcome.injected_error) {
-      Finish(kErr | kTimo | kCmpl, kEabo, 0);
-    } else {
-      moved = std::move(outcome.bytes);
-      if (!moved.empty()) {
-        std::copy(moved.begin(), moved.end(), static_cast<char*>(buf));
-      }
-      Finish(kCmpl | (outcome.end ? kEnd : 0), 0, static_cast<long>(moved.size()));
-    }
-  }
-  if (Logging()) {
-    Log("ibrd " + Ud(ud) + " count=" + std::to_string(count) +
-        " bytes=" + sim::Hex(moved.data(), moved.size()));
-  }
-  return Status;
+  return DeviceCall(
+      "ibrd", ud,
+      [&] {
+        if (count < 0 || (buf == nullptr && count > 0)) return kBadArgument;
+        sim::ReadOutcome outcome = instrument.Read(static_cast<long>(count));
+        if (outcome.nothing_queued) return Outcome{kErr | kTimo, kEabo, 0};
+        if (outcome.injected_error) return Outcome{kErr | kTimo | kCmpl, kEabo, 0};
+        moved = std::move(outcome.bytes);
+        if (!moved.empty()) {
+          std::copy(moved.begin(), moved.end(), static_cast<char*>(buf));
+        }
+        return Outcome{kCmpl | (outcome.end ? kEnd : 0), 0, static_cast<long>(moved.size())};
+      },
+      [&] {
+        return " count=" + std::to_string(count) + " bytes=" + sim::Hex(moved.data(), moved.size());
+      });
 }
 
 SIM_EXPORT int SIM_API ibrsp(int ud, char* poll) {
-  ReadScenarioOnce();
-  const BusTime bus_time;
-  if (!Valid(ud)) {
-    Finish(kErr, kEdvr, 0);
-  } else if (poll == nullptr) {
-    Finish(kErr, kEarg, 0);
-  } else {
-    *poll = 0;
-    Finish(kCmpl, 0, 0);
-  }
-  if (Logging()) Log("ibrsp " + Ud(ud));
-  return Status;
+  return DeviceCall(
+      "ibrsp", ud,
+      [&] {
+        if (poll == nullptr) return kBadArgument;
+        *poll = 0;
+        return kDone;
+      },
+      NoDetails);
 }
 
 SIM_EXPORT int SIM_API ibtrg(int ud) {
-  ReadScenarioOnce();
-  const BusTime bus_time;
-  if (Valid(ud)) {
-    Finish(kCmpl, 0, 0);
-  } else {
-    Finish(kErr, kEdvr, 0);
-  }
-  if (Logging()) Log("ibtrg " + Ud(ud));
-  return Status;
+  return DeviceCall("ibtrg", ud, [] { return kDone; }, NoDetails);
 }
 
 #if !defined(ACQ_SIM_NO_IBWAIT)
 SIM_EXPORT int SIM_API ibwait(int ud, int mask) {
-  ReadScenarioOnce();
-  const BusTime bus_time;
-  if (Valid(ud)) {
-    Finish(kCmpl, 0, 0);
-  } else {
-    Finish(kErr, kEdvr, 0);
-  }
-  char text[32];
-  std::snprintf(text, sizeof text, " mask=%04X", static_cast<unsigned>(mask));
-  if (Logging()) Log("ibwait " + Ud(ud) + text);
-  return Status;
+  return DeviceCall("ibwait", ud, [] { return kDone; }, [&] {
+    char text[32];
+    std::snprintf(text, sizeof text, " mask=%04X", static_cast<unsigned>(mask));
+    return std::string(text);
+  });
 }
 #endif
 

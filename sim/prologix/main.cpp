@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "controller.hpp"
@@ -52,41 +54,38 @@ struct Options {
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
+  // The options that stand alone, and those followed by a number.
+  static const std::pair<const char*, bool Options::*> kFlags[] = {
+      {"--pty", &Options::pty},
+      {"--once", &Options::once},
+      {"--until-stdin-closes", &Options::until_stdin_closes},
+      {"--silent", &Options::silent},
+      {"--hang-up-after-setup", &Options::hang_up_after_setup}};
+  static const std::pair<const char*, long Options::*> kNumbers[] = {
+      {"--boot-ms", &Options::boot_ms},
+      {"--delay-ms", &Options::delay_ms},
+      {"--baud", &Options::baud},
+      {"--chunk", &Options::chunk},
+      {"--chunk-pause-us", &Options::chunk_pause_us},
+      {"--drop-after", &Options::drop_after}};
+  const auto named = [](const std::string& arg) {
+    return [&arg](const auto& option) { return arg == option.first; };
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    long* number = nullptr;
-    if (arg == "--pty") {
-      options.pty = true;
-    } else if (arg == "--ar488") {
+    const bool has_value = i + 1 < argc;
+    const auto* flag = std::find_if(std::begin(kFlags), std::end(kFlags), named(arg));
+    const auto* number = std::find_if(std::begin(kNumbers), std::end(kNumbers), named(arg));
+    if (arg == "--ar488") {
       options.dialect = sim::Dialect::kAr488;
-    } else if (arg == "--once") {
-      options.once = true;
-    } else if (arg == "--until-stdin-closes") {
-      options.until_stdin_closes = true;
-    } else if (arg == "--silent") {
-      options.silent = true;
-    } else if (arg == "--hang-up-after-setup") {
-      options.hang_up_after_setup = true;
-    } else if (arg == "--tcp" && i + 1 < argc) {
+    } else if (arg == "--tcp" && has_value) {
       options.tcp_port = std::atoi(argv[++i]);
-    } else if (arg == "--boot-ms") {
-      number = &options.boot_ms;
-    } else if (arg == "--delay-ms") {
-      number = &options.delay_ms;
-    } else if (arg == "--baud") {
-      number = &options.baud;
-    } else if (arg == "--chunk") {
-      number = &options.chunk;
-    } else if (arg == "--chunk-pause-us") {
-      number = &options.chunk_pause_us;
-    } else if (arg == "--drop-after") {
-      number = &options.drop_after;
+    } else if (flag != std::end(kFlags)) {
+      options.*(flag->second) = true;
+    } else if (number != std::end(kNumbers) && has_value) {
+      options.*(number->second) = std::atol(argv[++i]);
     } else {
       return false;
-    }
-    if (number != nullptr) {
-      if (i + 1 >= argc) return false;
-      *number = std::atol(argv[++i]);
     }
   }
   return options.pty != (options.tcp_port >= 0);

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "e2e/runner_fixture.hpp"
+#include "support/path_failures.hpp"
 
 namespace acq::test {
 namespace {
@@ -76,7 +77,7 @@ std::vector<BadInputRow> Rows() {
   while (deep_path.size() <= 4096) deep_path += "/" + Repeat("b", 200);
   deep_path += "/out.txt";
 
-  return {
+  std::vector<BadInputRow> rows = {
       // Separators: the text goes into the file as it is, never as a format.
       {"SeparatorEmpty", {"--separator", "autre", "--special", ""}, "{dir}/out.txt", 0, "",
        Left::kFile, 4008, "Reset V-Zero(0) 0", "-0.0001980.123"},
@@ -99,11 +100,7 @@ std::vector<BadInputRow> Rows() {
        {"--separator", "autre", "--special", Repeat("é%s", 10000), "--two-channels"},
        "{dir}/out.txt", 1, kFormatError, Left::kEmpty},
 
-      // Output paths.
-      {"MissingFolder", {}, "{dir}/missing/out.txt", 1, "Nicolet 3091: Nom de fichier incorrect.\n",
-       Left::kNoFile, 0, "", "", false},
-      {"PathIsAFolder", {}, "{dir}", 1, "Nicolet 3091: Accès au fichier refusé.\n", Left::kNoFile,
-       0, "", "", false},
+      // Output paths that Linux alone has; those of every platform come last.
       {"ReadOnlyFolder", {}, "{dir}/read-only/out.txt", 1,
        "Nicolet 3091: Accès au fichier refusé.\n", Left::kNoFile, 0, "", "", false},
       {"ReadOnlySystemFolder", {}, "/sys/acq3091-out.txt", 1,
@@ -121,6 +118,11 @@ std::vector<BadInputRow> Rows() {
       {"NonAsciiName", {"--separator", "point-virgule"}, "{dir}/Données été ü.txt", 0, "",
        Left::kFile, 4008, "Reset V-Zero(0) ;0", "-0.000198;0.123"},
   };
+  for (const PathFailureRow& path : PathFailureRows()) {
+    rows.push_back({path.name, {}, std::string(kFolder) + "/" + path.path, 1,
+                    "Nicolet 3091: " + path.message + ".\n", Left::kNoFile, 0, "", "", false});
+  }
+  return rows;
 }
 
 bool IsSysfs(const char* path) {
@@ -135,6 +137,7 @@ TEST_P(BadInput, GivesTheFileOrTheExactMessage) {
   const BadInputRow& row = GetParam();
   std::string path = row.path;
   if (path.rfind(kFolder, 0) == 0) path.replace(0, std::string(kFolder).size(), folder_.Path());
+  ASSERT_EQ(mkdir(folder_.File(kEmptyFolder).c_str(), 0755), 0);
 
   if (row.name == "ReadOnlyFolder") {
     const std::string read_only = folder_.File("read-only");
@@ -153,7 +156,7 @@ TEST_P(BadInput, GivesTheFileOrTheExactMessage) {
 
   std::vector<std::string> args = row.options;
   args.push_back(path);
-  const ProcessResult result = Run(args, {{"ACQ3091_SIM", "log=" + log_ + ";" + kWorkedExample}});
+  const ProcessResult result = Run(args, {{"ACQ3091_SIM", "log=" + log_ + ";" + kKnownFirstLine}});
 
   EXPECT_FALSE(result.timed_out) << "the runner hung";
   EXPECT_EQ(result.status, row.status);

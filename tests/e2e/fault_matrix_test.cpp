@@ -14,8 +14,11 @@
 #include <vector>
 
 #include "common/boxes.hpp"
+#include "e2e/runner_fixture.hpp"
 #include "e2e/transfer_fixture.hpp"
+#include "support/binding_failures.hpp"
 #include "support/bus_under_test.hpp"
+#include "support/path_failures.hpp"
 
 namespace acq::test {
 namespace {
@@ -39,7 +42,7 @@ class FaultMatrix : public TransferTest,
 TEST_P(FaultMatrix, ErrorPathReportsAndReleases) {
   const ErrorRow& row = std::get<0>(GetParam());
   bus = std::get<1>(GetParam());
-  mkdir(folder.File("folder").c_str(), 0755);
+  mkdir(folder.File(kEmptyFolder).c_str(), 0755);
   if (!row.file.empty()) {
     window.file = row.file[0] == '/' ? row.file : folder.File(row.file);
   }
@@ -82,13 +85,14 @@ TEST_P(FaultMatrix, ErrorPathReportsAndReleases) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, FaultMatrix,
-    ::testing::ValuesIn(OverBuses<ErrorRow>({
-        ErrorRow{"MissingFolder", "", "missing/out.txt", false, false,
-                 "Nicolet 3091: Nom de fichier incorrect.\n", 0, false},
-        ErrorRow{"NameIsAFolder", "", "folder", false, false,
-                 "Nicolet 3091: Accès au fichier refusé.\n", 0, false},
+// The output paths that cannot be created, then what fails later.
+std::vector<ErrorRow> ErrorRows() {
+  std::vector<ErrorRow> rows;
+  for (const PathFailureRow& path : PathFailureRows()) {
+    rows.push_back(ErrorRow{path.name, "", path.path, false, false,
+                            "Nicolet 3091: " + path.message + ".\n", 0, false});
+  }
+  rows.insert(rows.end(), {
         ErrorRow{"FullDisk", "", "/dev/full", true, false, "Nicolet 3091: Disque plein.\n", 0,
                  true},
         ErrorRow{"FirstDigitNotADigit", "channels=x", "", false, false,
@@ -112,7 +116,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorRow{"SampleWithBlank", "sample.1.3=3132203334", "", false, false,
                  "Nicolet 3091: '12 34' n'est pas une valeur entière correcte.\n", 10, true},
         ErrorRow{"SampleWithZeroByte", "sample.2.5=0031323334", "", true, false,
-                 "Nicolet 3091: '\n", 20, true}})),
+                 "Nicolet 3091: '\n", 20, true}});
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FaultMatrix, ::testing::ValuesIn(OverBuses<ErrorRow>(ErrorRows())),
     [](const auto& info) {
       return std::get<0>(info.param).name + BusSuffix(std::get<1>(info.param));
     });
@@ -173,6 +182,20 @@ std::string FatalFolder() {
   return std::getenv("ACQ_TEST_FATAL_DIR");
 }
 
+// Where a failure that stops the program is met: in this process, and,
+// on Linux, through the runner (the Windows runner's are tests/windows').
+enum class Layer { kInProcess, kRunner };
+
+std::vector<Layer> Layers() {
+#if defined(_WIN32)
+  return {Layer::kInProcess};
+#else
+  return {Layer::kInProcess, Layer::kRunner};
+#endif
+}
+
+std::string LayerSuffix(Layer layer) { return layer == Layer::kRunner ? "_Runner" : ""; }
+
 // What the death tests share: a folder both sides of the test find, the
 // environment put back afterwards, and the transfer that must stop the program.
 template <typename Row>
@@ -203,6 +226,23 @@ class StopTest : public ::testing::TestWithParam<Row> {
     std::_Exit(3);  // never reached: the failure stops the program
   }
 
+  // The transfer through `layer`, which the failure must stop: in this
+  // process the program stops with exit code 0 and writes `boxes`; the
+  // runner's whole standard error is `boxes`, and its exit status 1.
+  void ExpectStop(Layer layer, bool two_channels, const std::string& boxes) {
+    if (layer == Layer::kInProcess) {
+      EXPECT_EXIT(TransferUntilStop(file_, two_channels), ::testing::ExitedWithCode(0),
+                  ::testing::HasSubstr(boxes));
+      return;
+    }
+    std::vector<std::string> args;
+    if (two_channels) args.push_back("--two-channels");
+    args.push_back(file_);
+    const ProcessResult result = RunProcessIn("", kRunner, args, {{"LC_ALL", "C"}});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, boxes);
+  }
+
   std::string saved_path_;
   std::string dir_;
   std::string file_;
@@ -227,11 +267,10 @@ bool BusSettingInherited() {
 }
 #endif
 
-using FatalFailure = StopTest<std::tuple<FatalRow, Bus>>;
+using FatalFailure = StopTest<std::tuple<FatalRow, Bus, Layer>>;
 
 TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
-  const FatalRow& row = std::get<0>(GetParam());
-  const Bus bus = std::get<1>(GetParam());
+  const auto& [row, bus, layer] = GetParam();
   setenv("ACQ3091_SIM", ("log=" + log_ + ";" + row.settings).c_str(), 1);
 #if !defined(_WIN32)
   // The controller starts here, with the scenario; the death test's child
@@ -245,8 +284,7 @@ TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
 
   std::string expected;
   for (const std::string& box : row.boxes) expected += "Erreur: " + box + "\n";
-  EXPECT_EXIT(TransferUntilStop(file_, row.two_channels), ::testing::ExitedWithCode(0),
-              ::testing::HasSubstr(expected));
+  ExpectStop(layer, row.two_channels, expected);
 
   // The lines written before the failure are in the file, whole.
   const std::string bytes = ReadFileBytes(file_);
@@ -270,9 +308,21 @@ TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
 
 // Through a controller a failed read is one that ran out of time, so the
 // rows that make one wait the 10 seconds of the timeout.
+// Every row over each of its buses in this process, and through the runner
+// over the driver library.
+std::vector<std::tuple<FatalRow, Bus, Layer>> FatalCases(const std::vector<FatalRow>& rows) {
+  std::vector<std::tuple<FatalRow, Bus, Layer>> cases;
+  for (const auto& [row, bus] : OverBuses(rows)) {
+    for (const Layer layer : Layers()) {
+      if (layer == Layer::kInProcess || bus == Bus::kDriver) cases.emplace_back(row, bus, layer);
+    }
+  }
+  return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rows, FatalFailure,
-    ::testing::ValuesIn(OverBuses<FatalRow>({
+    ::testing::ValuesIn(FatalCases({
         // Opening a device through a controller is the controller's answer
         // (the rows of the lines below).
         FatalRow{"DeviceDoesNotOpen", "ibdev=fail", false,
@@ -288,30 +338,28 @@ INSTANTIATE_TEST_SUITE_P(
                   "iberr ===>   EABO", "ibcntl = 0"},
                  8, {Bus::kDriver, Bus::kPrologixTcp}}})),
     [](const auto& info) {
-      return std::get<0>(info.param).name + BusSuffix(std::get<1>(info.param));
+      return std::get<0>(info.param).name + BusSuffix(std::get<1>(info.param)) +
+             LayerSuffix(std::get<2>(info.param));
     });
 
-// The binding's failures: the loader path is set before the child starts,
-// since the loader reads it only then.
-struct BindingRow {
-  std::string name;
-  std::string loader_path;
-  std::string box;
-  std::vector<std::string> log;  // what the simulator saw
-};
+// The binding's failures. The library folder is the loader's path, which
+// the loader reads only when a process starts: the death test's child, or
+// the runner.
+using BindingFailure = StopTest<std::tuple<BindingFailureRow, Layer>>;
 
-using BindingFailure = StopTest<BindingRow>;
-
-TEST_P(BindingFailure, BoxThenStopWithExitCodeZero) {
-  const BindingRow& row = GetParam();
+TEST_P(BindingFailure, BoxThenStopAndAnEmptyFile) {
+  const auto& [row, layer] = GetParam();
   {
     std::ofstream old(file_, std::ios::binary);
     old << "old contents";
   }
   setenv("ACQ3091_SIM", ("log=" + log_).c_str(), 1);
-  setenv("LD_LIBRARY_PATH", row.loader_path.c_str(), 1);
-  EXPECT_EXIT(TransferUntilStop(file_, false), ::testing::ExitedWithCode(0),
-              ::testing::ContainsRegex(row.box));
+  setenv("LD_LIBRARY_PATH",
+         (row.driver_folder.empty() ? "/nonexistent"
+                                    : std::string(ACQ_TEST_BUILD_DIR) + "/" + row.driver_folder)
+             .c_str(),
+         1);
+  ExpectStop(layer, false, "Erreur: " + row.box + "\n");
   // The file was created, empty, before the binding.
   EXPECT_EQ(ReadFileBytes(file_), "");
   std::vector<std::string> names;
@@ -321,13 +369,10 @@ TEST_P(BindingFailure, BoxThenStopWithExitCodeZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, BindingFailure,
-    ::testing::Values(
-        BindingRow{"LibraryMissing", "/nonexistent",
-                   "^Erreur: LoadLibrary FAILED!  libgpib\\.so\\.0: cannot open shared object file", {}},
-        // The library was loaded, then released: nothing went to the bus.
-        BindingRow{"SymbolMissing", std::string(ACQ_TEST_BUILD_DIR) + "/sim-noibwait",
-                   "^Erreur: GetProcAddress FAILED!\n$", {"unload"}}),
-    [](const auto& info) { return info.param.name; });
+    ::testing::Combine(::testing::ValuesIn(BindingFailureRows()), ::testing::ValuesIn(Layers())),
+    [](const auto& info) {
+      return std::get<0>(info.param).name + LayerSuffix(std::get<1>(info.param));
+    });
 
 #if !defined(_WIN32)
 // What only a controller's line can do wrong: a port that is not there, a

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, FixtureFile,
     ::testing::Values(FixtureRow{"one-channel-converted.txt", 1, false, false, '.', 4008},
                       FixtureRow{"two-channels-raw.txt", 3, true, true, '.', 4016},
-                      FixtureRow{"two-channels-converted-fr.txt", 2, false, true, ',', 4016}));
+                      FixtureRow{"two-channels-converted-decimal-comma.txt", 2, false, true, ',', 4016}));
 
 }  // namespace
 }  // namespace acq::test

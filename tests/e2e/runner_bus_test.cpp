@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(
             RunnerScenario{"OneChannel", "", {}, 1},
-            RunnerScenario{"TwoChannels", kWorkedExample, {"--two-channels"}, 2},
+            RunnerScenario{"TwoChannels", kKnownFirstLine, {"--two-channels"}, 2},
             RunnerScenario{"HandshakeFailsTwice", "handshake_fail=2", {"--separator", "virgule"}, 1},
             RunnerScenario{"TwoChannelsRaw", "channels=10",
                            {"--raw", "--two-channels", "--separator", "tabulation"}, 2}),

@@ -1,12 +1,12 @@
-// The headless runner: options, exit status, boxes on standard error, and
-// the driver binding's failures, which need a loader path of their own.
+// The headless runner: options, exit status and boxes on standard error.
+// The failures that stop the program are the fault matrix's rows, through
+// the runner too; the file's, the bad-input table's.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -30,7 +30,7 @@ TEST_P(RunnerOptions, WritesTheFileTheOptionsAskFor) {
   std::vector<std::string> args = GetParam().options;
   args.push_back(File());
   const ProcessResult result =
-      Run(args, {{"ACQ3091_SIM", "log=" + log_ + ";" + kWorkedExample}});
+      Run(args, {{"ACQ3091_SIM", "log=" + log_ + ";" + kKnownFirstLine}});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   const auto lines = Lines();
@@ -59,7 +59,7 @@ TEST_F(Runner, DecimalSeparatorComesFromTheLocale) {
   const ProcessResult result =
       Run({"--separator", "virgule", File()},
           {{"LC_ALL", "fr_FR.UTF-8"},
-           {"ACQ3091_SIM", "log=" + log_ + ";" + kWorkedExample}});
+           {"ACQ3091_SIM", "log=" + log_ + ";" + kKnownFirstLine}});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(Lines()[8], "-0,000198,0,123");
 }
@@ -103,12 +103,6 @@ TEST_F(Runner, VersionAndHelpGoToStandardOutput) {
   EXPECT_THAT(help.out, ::testing::HasSubstr("acq3091-transfer --version"));
   EXPECT_EQ(help.err, "");
   EXPECT_FALSE(std::filesystem::exists(log_)) << "the bus must stay untouched";
-}
-
-TEST_F(Runner, ErrorPathExitsWithOneAndShowsTheBox) {
-  const ProcessResult result = Run({"/dev/full"});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "Nicolet 3091: Disque plein.\n");
 }
 
 // A box whose text holds control bytes still takes one line.
@@ -167,54 +161,6 @@ TEST_F(Runner, SecondWriterIsRefusedAndTheFirstFileStaysWhole) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   EXPECT_TRUE(ReadFileBytes(File()) == ReadFileBytes(alone)) << "the first file is not whole";
-}
-
-struct BindingRow {
-  std::string name;
-  std::string loader_path;
-  std::string box;
-  std::vector<std::string> log;
-};
-
-class RunnerBinding : public Runner, public ::testing::WithParamInterface<BindingRow> {};
-
-TEST_P(RunnerBinding, FailsWithTheBoxAndLeavesAnEmptyFile) {
-  {
-    std::ofstream old(File(), std::ios::binary);
-    old << "old contents";
-  }
-  const ProcessResult result = Run({File()}, {{"LD_LIBRARY_PATH", GetParam().loader_path}});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_THAT(result.err, ::testing::MatchesRegex(GetParam().box));
-  EXPECT_EQ(ReadFileBytes(File()), "");
-  // Nothing went to the bus; a library that was loaded was released.
-  std::vector<std::string> names;
-  for (const LoggedCall& call : ReadSimLog(log_)) names.push_back(call.name);
-  EXPECT_EQ(names, GetParam().log);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, RunnerBinding,
-    ::testing::Values(
-        BindingRow{"LibraryMissing", "/nonexistent",
-                   "Erreur: LoadLibrary FAILED!  libgpib\\.so\\.0: cannot open shared object "
-                   "file: No such file or directory\n",
-                   {}},
-        BindingRow{"SymbolMissing", std::string(ACQ_TEST_BUILD_DIR) + "/sim-noibwait",
-                   "Erreur: GetProcAddress FAILED!\n", {"unload"}}),
-    [](const auto& info) { return info.param.name; });
-
-TEST_F(Runner, FatalFailureShowsTheFourBoxes) {
-  const ProcessResult result =
-      Run({"--two-channels", File()}, {{"ACQ3091_SIM", "log=" + log_ + ";read_error=2:1"}});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err,
-            "Erreur: 2-ibrd error  ibsta = $C100  iberr = 6\n"
-            "Erreur: ibsta ===>   ERR  TMO  CMPL\n"
-            "Erreur: iberr ===>   EABO\n"
-            "Erreur: ibcntl = 0\n");
-  // The first channel's header block was written before the failure.
-  EXPECT_EQ(Lines().size(), 8u);
 }
 
 }  // namespace

@@ -17,10 +17,11 @@
 
 namespace acq::test {
 
-// The worked example: H-zero 100, vertical 0.001, horizontal 0.000002, the
-// first channel's first sample 00123 and the second's -0050. Its first data
-// line reads -0.000198 and 0.123.
-inline const std::string kWorkedExample =
+// First samples and scales whose first data line is known: H-zero 100,
+// vertical scale 0.001, horizontal scale 0.000002, the first channel's first
+// sample 00123 and the second's -0050. The first data line reads -0.000198
+// and 0.123.
+inline const std::string kKnownFirstLine =
     "sample.1.1=3030313233;sample.2.1=2D30303530;params.1=0,0,0,100,6,9,7,6";
 
 class TransferTest : public ::testing::Test {

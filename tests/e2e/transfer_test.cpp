@@ -15,9 +15,9 @@ namespace {
 
 class Transfer : public TransferTest {};
 
-TEST_F(Transfer, WorkedExampleWithFullStopAndWithComma) {
+TEST_F(Transfer, KnownFirstLineWithFullStopAndWithComma) {
   window.separator_item = 1;
-  ASSERT_EQ(Run(kWorkedExample), TransferOutcome::kCompleted) << Describe(Boxes());
+  ASSERT_EQ(Run(kKnownFirstLine), TransferOutcome::kCompleted) << Describe(Boxes());
   auto lines = FileLines();
   ASSERT_EQ(lines.size(), 4008u);
   EXPECT_EQ(lines[3], "H-zero(0) ,100");
@@ -25,7 +25,7 @@ TEST_F(Transfer, WorkedExampleWithFullStopAndWithComma) {
   EXPECT_EQ(FileBytes().substr(FileBytes().size() - 2), "\r\n");
 
   SetDecimalSeparator(',');
-  ASSERT_EQ(Run(kWorkedExample), TransferOutcome::kCompleted) << Describe(Boxes());
+  ASSERT_EQ(Run(kKnownFirstLine), TransferOutcome::kCompleted) << Describe(Boxes());
   lines = FileLines();
   EXPECT_EQ(lines[8], "-0,000198,0,123");
   EXPECT_TRUE(Boxes().empty()) << Describe(Boxes());

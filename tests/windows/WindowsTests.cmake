@@ -67,35 +67,28 @@ set(ACQ_WINDOWS_FILTER_e2e_tests
   "Rows/FaultMatrix.ErrorPathReportsAndReleases/FullDisk"
   "Rows/BindingFailure.*")
 
-# A driver library that is not the driver (windows/foreign_driver.cpp), under
-# the build's driver file name, built into the build's folder `folder` with
-# the given definitions.
-function(acq_foreign_library target folder)
-  add_library(${target} SHARED ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/foreign_driver.cpp)
-  target_compile_definitions(${target} PRIVATE ${ARGN})
-  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(name ni4882)
-  else()
-    set(name GPIB-32)
-  endif()
-  set_target_properties(${target} PROPERTIES
-    PREFIX "" OUTPUT_NAME ${name} SUFFIX ".dll"
-    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder})
-  # stdcall names undecorated, as the real driver exports them.
-  target_link_options(${target} PRIVATE -Wl,--kill-at)
-endfunction()
-
-# The Windows-only tests, the foreign driver libraries they plant, and the
+# The Windows-only tests, the stranger's driver library they plant, and the
 # byte-for-byte comparison with the Linux build's files.
 macro(acq_add_windows_tests)
-  acq_foreign_library(acq_planted_gpib32 planted ACQ_PLANTED)
-  acq_foreign_library(acq_noibwait_gpib32 noibwait ACQ_NO_IBWAIT)
+  # A driver library that is not the driver (windows/foreign_driver.cpp),
+  # under the build's driver file name, in the build's folder "planted".
+  add_library(acq_planted_gpib32 SHARED ${ACQ_WINDOWS_TESTS_DIR}/foreign_driver.cpp)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(planted_name ni4882)
+  else()
+    set(planted_name GPIB-32)
+  endif()
+  set_target_properties(acq_planted_gpib32 PROPERTIES
+    PREFIX "" OUTPUT_NAME ${planted_name} SUFFIX ".dll"
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/planted)
+  # stdcall names undecorated, as the real driver exports them.
+  target_link_options(acq_planted_gpib32 PRIVATE -Wl,--kill-at)
 
   set(ACQ_WINDOWS_SKIP_windows_tests foreign_driver.cpp test_main.cpp)
   set(ACQ_WINDOWS_FILTER_windows_tests "WindowsLocale.*")  # run below, once per locale
   acq_add_gtest(windows_tests windows)
   add_dependencies(windows_tests
-    acq3091-transfer acq3091_sim acq_planted_gpib32 acq_noibwait_gpib32)
+    acq3091-transfer acq3091_sim acq3091_sim_noibwait acq_planted_gpib32)
   # The decimal separator, once for each locale that Wine starts the
   # program in.
   foreach(row "C|." "fr_FR.UTF-8|,")

@@ -1,5 +1,8 @@
-// The acquisition file's Windows calls: CreateFileA's failures and their
-// codes, the sharing of an open file, and the codes taken as they stand.
+// The acquisition file's Windows calls: what only Windows makes fail (a file
+// another program holds, a name Windows refuses) with the system's codes,
+// the sharing of an open file, and the codes taken as they stand. The
+// failures of every platform, and the emptying of an existing file, are the
+// shared tests', which the Windows build runs too.
 
 #include <gtest/gtest.h>
 
@@ -52,7 +55,6 @@ struct CreationRow {
 class WindowsFileCreation : public ::testing::TestWithParam<CreationRow> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(CreateDirectoryA(folder_.File("folder").c_str(), nullptr));
     // A file that another program holds open for reading, and lets others
     // read only, as a spreadsheet does with the file it shows.
     in_use_ = CreateFileA(folder_.File("in-use.txt").c_str(), GENERIC_READ, FILE_SHARE_READ,
@@ -78,9 +80,6 @@ TEST_P(WindowsFileCreation, GivesTheSystemCodeAndItsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, WindowsFileCreation,
     ::testing::Values(
-        CreationRow{"MissingFolder", "missing\\out.txt", ERROR_PATH_NOT_FOUND,
-                    "Nom de fichier incorrect"},
-        CreationRow{"Folder", "folder", ERROR_ACCESS_DENIED, "Accès au fichier refusé"},
         CreationRow{"FileInUse", "in-use.txt", ERROR_SHARING_VIOLATION, "Erreur E/S 32"},
         CreationRow{"WildcardInName", "out?.txt", ERROR_INVALID_NAME, "Erreur E/S 123"}),
     [](const auto& info) { return info.param.name; });
@@ -107,21 +106,6 @@ TEST(WindowsFile, OthersMayReadButNotWriteWhileItIsOpen) {
 
   file.Close();
   EXPECT_EQ(ReadFileBytes(path), std::string(200, 'x') + "\r\n");
-}
-
-TEST(WindowsFile, AnExistingFileIsEmptiedAtOnce) {
-  ScratchFolder folder;
-  const std::string path = folder.File("old.txt");
-  HANDLE old = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(old, INVALID_HANDLE_VALUE);
-  DWORD written = 0;
-  WriteFile(old, "old contents", 12, &written, nullptr);
-  CloseHandle(old);
-
-  AcquisitionFile file(path);
-  EXPECT_EQ(ReadFileBytes(path), "");
-  file.Close();
 }
 
 TEST(WindowsInOutError, SystemCodesAreTheTablesCodes) {

@@ -1,11 +1,8 @@
 // A driver library that is not the driver, under the build's driver file
 // name (GPIB-32.dll, or ni4882.dll in the 64-bit build), for the tests of the
-// library search. Built twice:
-//  - ACQ_PLANTED: the one a stranger leaves in a data folder. It has all
-//    eleven names, no device ever opens, and it says on standard error that
-//    it was loaded, so a test sees at once when the program took it.
-//  - ACQ_NO_IBWAIT: a driver without ibwait, which the binding must refuse
-//    although the program never calls ibwait.
+// library search: the one a stranger leaves in a data folder. It has all
+// eleven names, no device ever opens, and it says on standard error that it
+// was loaded, so a test sees at once when the program took it.
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -72,21 +69,15 @@ __declspec(dllexport) int FOREIGN_CALL ibrd(int, void*, Count) { return Fail(); 
 __declspec(dllexport) int FOREIGN_CALL ibwrt(int, const void*, Count) { return Fail(); }
 __declspec(dllexport) int FOREIGN_CALL ibrsp(int, char*) { return Fail(); }
 __declspec(dllexport) int FOREIGN_CALL ibtrg(int) { return Fail(); }
-#if !defined(ACQ_NO_IBWAIT)
 __declspec(dllexport) int FOREIGN_CALL ibwait(int, int) { return Fail(); }
-#endif
 
 }  // extern "C"
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-#if defined(ACQ_PLANTED)
   if (reason == DLL_PROCESS_ATTACH) {
     static const char kText[] = "planted driver library loaded\n";
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), kText, sizeof kText - 1, &written, nullptr);
   }
-#else
-  (void)reason;
-#endif
   return TRUE;
 }

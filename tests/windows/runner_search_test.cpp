@@ -1,6 +1,7 @@
 // The Windows runner as a user starts it: where it finds the driver library
 // (GPIB-32.dll, or ni4882.dll in the 64-bit build) and where it must not,
-// the binding's failures with their system codes, and the file's failures.
+// and the binding's and the file's failures of every platform with the
+// system's codes and line ends.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,11 +11,14 @@
 #endif
 #include <windows.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "gpib/gpib_driver.hpp"
+#include "support/binding_failures.hpp"
+#include "support/path_failures.hpp"
 #include "support/run_process.hpp"
 #include "support/sim_scenario.hpp"
 
@@ -32,7 +36,6 @@ const std::string kBuild = Native(ACQ_TEST_BUILD_DIR);
 const std::string kRunner = kBuild + "\\acq3091-transfer.exe";
 const std::string kDriverFolder = kBuild + "\\sim";          // the simulated oscilloscope
 const std::string kPlantedFolder = kBuild + "\\planted";     // a stranger's driver library
-const std::string kNoIbwaitFolder = kBuild + "\\noibwait";   // a driver without ibwait
 const std::string kPlantedMark = "planted driver library loaded";
 const std::string kDriverFile = std::string("\\") + kGpibLibraryFile;
 
@@ -56,7 +59,7 @@ class WindowsRunner : public ::testing::Test {
  protected:
   WindowsRunner() {
     CreateDirectoryA(work_.c_str(), nullptr);
-    CreateDirectoryA((work_ + "\\folder").c_str(), nullptr);
+    CreateDirectoryA((work_ + "\\" + kEmptyFolder).c_str(), nullptr);
   }
 
   // Runs the runner with the data folder as current folder and PATH made of
@@ -86,22 +89,28 @@ class WindowsRunner : public ::testing::Test {
   std::string log_ = Native(folder_.File("sim.log"));
 };
 
-TEST_F(WindowsRunner, MissingLibraryGivesTheSystemCode) {
-  const ProcessResult result = Run({"out.txt"}, "");
+class RunnerBindingFailure : public WindowsRunner,
+                             public ::testing::WithParamInterface<BindingFailureRow> {};
+
+TEST_P(RunnerBindingFailure, BoxThenExitStatusOneAndAnEmptyFile) {
+  const BindingFailureRow& row = GetParam();
+  {
+    std::ofstream old(File(), std::ios::binary);
+    old << "old contents";
+  }
+  const ProcessResult result =
+      Run({"out.txt"}, row.driver_folder.empty() ? "" : kBuild + "\\" + Native(row.driver_folder));
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "Erreur: LoadLibrary FAILED!  126\r\n");  // ERROR_MOD_NOT_FOUND
-  // The file was created before the binding, and stays empty.
-  EXPECT_EQ(GetFileAttributesA(File().c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  EXPECT_EQ(result.err, "Erreur: " + row.box + "\r\n");
+  // The file was created, empty, before the binding.
   EXPECT_EQ(ReadFileBytes(File()), "");
-  EXPECT_TRUE(BusUntouched());
+  std::vector<std::string> names;
+  for (const LoggedCall& call : ReadSimLog(log_)) names.push_back(call.name);
+  EXPECT_EQ(names, row.log);
 }
 
-TEST_F(WindowsRunner, LibraryWithoutIbwaitIsRefused) {
-  const ProcessResult result = Run({"out.txt"}, kNoIbwaitFolder);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "Erreur: GetProcAddress FAILED!\r\n");
-  EXPECT_EQ(ReadFileBytes(File()), "");
-}
+INSTANTIATE_TEST_SUITE_P(Rows, RunnerBindingFailure, ::testing::ValuesIn(BindingFailureRows()),
+                         [](const auto& info) { return info.param.name; });
 
 // A driver library in the current folder, where the save dialog leaves the user.
 struct PlantedRow {
@@ -169,14 +178,16 @@ TEST_P(FileError, ShowsTheMessageOfTheSystemCode) {
   EXPECT_TRUE(BusUntouched());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, FileError,
-    ::testing::Values(
-        // ERROR_PATH_NOT_FOUND, 3
-        FileErrorRow{"MissingFolder", "missing\\out.txt", "Nicolet 3091: Nom de fichier incorrect.\r\n"},
-        // ERROR_ACCESS_DENIED, 5
-        FileErrorRow{"Folder", "folder", "Nicolet 3091: Accès au fichier refusé.\r\n"}),
-    [](const auto& info) { return info.param.name; });
+std::vector<FileErrorRow> FileErrorRows() {
+  std::vector<FileErrorRow> rows;
+  for (const PathFailureRow& path : PathFailureRows()) {
+    rows.push_back({path.name, Native(path.path), "Nicolet 3091: " + path.message + ".\r\n"});
+  }
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FileError, ::testing::ValuesIn(FileErrorRows()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace acq::test
