@@ -11,7 +11,7 @@
 
 #include "acquisition/transfer_command.hpp"
 #include "bench_support.hpp"
-#include "common/boxes.hpp"
+#include "common/shell.hpp"
 #include "gpib/gpib_driver.hpp"
 
 namespace {
@@ -39,7 +39,8 @@ void RunTransfers(benchmark::State& state, bool raw, bool two_channels, int late
   acq::SetShell(&shell);
   const std::string scenario = latency_us > 0 ? "latency_us=" + std::to_string(latency_us) : "";
   setenv("ACQ3091_SIM", scenario.c_str(), 1);
-  BenchWindow window;
+  acq::HeadlessWindow window;
+  window.separator_item = 3;  // tab
   window.file = (std::filesystem::temp_directory_path() / "acq3091-bench.txt").string();
   window.raw = raw;
   window.two_channels = two_channels;

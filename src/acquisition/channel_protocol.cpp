@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "common/boxes.hpp"
+#include "common/shell.hpp"
 #include "common/errors.hpp"
 #include "common/int_text.hpp"
 #include "common/interruption.hpp"

@@ -3,13 +3,13 @@
 #include <optional>
 
 #include "acquisition/channel_protocol.hpp"
-#include "common/boxes.hpp"
+#include "common/shell.hpp"
 #include "common/errors.hpp"
 #include "common/interruption.hpp"
 #include "common/sample_store.hpp"
 #include "gpib/bus_setting.hpp"
 #include "gpib/gpib_driver.hpp"
-#include "output/acquisition_file.hpp"
+#include "output/acquisition_lines.hpp"
 #include "output/decimal_separator.hpp"
 
 namespace acq {

@@ -13,12 +13,19 @@
 #include <tuple>
 #include <vector>
 
-#include "common/boxes.hpp"
+#include "common/shell.hpp"
 #include "e2e/transfer_fixture.hpp"
 #include "support/bus_under_test.hpp"
 
 namespace acq::test {
 namespace {
+
+// No bus chosen from outside: the tests run with ACQ3091_BUS empty, and a
+// death test's child finds the setting its parent made.
+bool BusSettingUnset() {
+  const char* setting = std::getenv("ACQ3091_BUS");
+  return setting == nullptr || *setting == '\0';
+}
 
 // A failure that ends only the command.
 struct ErrorRow {
@@ -229,7 +236,7 @@ TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
   // runs this body again and finds the setting that reaches it.
   std::optional<SimulatedController> controller;
   std::optional<ScopedBusSetting> setting;
-  if (bus != Bus::kDriver && std::getenv("ACQ3091_BUS") == nullptr) {
+  if (bus != Bus::kDriver && BusSettingUnset()) {
     setting.emplace(controller.emplace(bus).Setting());
   }
 #endif
@@ -340,7 +347,7 @@ TEST_P(LineFailure, BoxesThenStop) {
   setenv("ACQ3091_SIM", ("log=" + log_).c_str(), 1);
   std::optional<SimulatedController> controller;
   std::optional<ScopedBusSetting> setting;
-  if (std::getenv("ACQ3091_BUS") == nullptr) {
+  if (BusSettingUnset()) {
     setting.emplace(row.setting.empty() ? controller.emplace(row.bus, row.faults).Setting() : row.setting);
   }
 

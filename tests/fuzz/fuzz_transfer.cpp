@@ -37,7 +37,7 @@
 
 #include "acquisition/channel_protocol.hpp"
 #include "acquisition/transfer_command.hpp"
-#include "common/boxes.hpp"
+#include "common/shell.hpp"
 #include "common/errors.hpp"
 #include "common/int_text.hpp"
 #include "fakelib/fake_gpib.h"
