@@ -7,10 +7,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "acquisition/transfer_command.hpp"
 #include "bench_support.hpp"
+#include "floor_transfer.hpp"
 #include "common/shell.hpp"
 #include "gpib/gpib_driver.hpp"
 
@@ -75,6 +78,63 @@ void BM_TwoChannelsConvertedBus100us(benchmark::State& state) {
   RunTransfers(state, false, true, 100);
 }
 
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The whole headless transfer, two channels converted, with no bus latency,
+// against the floor (floor_transfer.hpp), which makes the same driver calls
+// and writes the same bytes. Both run in every iteration, one after the
+// other, so that the ratio comes from the same run on the same machine.
+void BM_TransferAgainstFloor(benchmark::State& state) {
+  SilentShell shell;
+  acq::SetShell(&shell);
+  setenv("ACQ3091_SIM", "", 1);
+  const auto folder = std::filesystem::temp_directory_path();
+  acq::HeadlessWindow window;
+  window.separator_item = 3;  // tab
+  window.file = (folder / "acq3091-bench-transfer.txt").string();
+  window.two_channels = true;
+  const std::string floor_file = (folder / "acq3091-bench-floor.txt").string();
+
+  if (acq::TransferCommand(window) != acq::TransferOutcome::kCompleted) {
+    state.SkipWithError("transfer failed");
+    return;
+  }
+  const std::string bytes = FileBytes(window.file);
+  if (!floor_transfer::Run(floor_file, bytes) || FileBytes(floor_file) != bytes) {
+    state.SkipWithError("the floor did not write the transfer's bytes");
+    return;
+  }
+
+  double transfer_seconds = 0;
+  double floor_seconds = 0;
+  for (auto _ : state) {
+    if (!TimedTransfer(state, window, transfer_seconds)) {
+      break;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    if (!floor_transfer::Run(floor_file, bytes)) {
+      state.SkipWithError("floor failed");
+      break;
+    }
+    floor_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  if (iterations > 0 && floor_seconds > 0) {
+    state.counters["transfer_ms"] = 1e3 * transfer_seconds / iterations;
+    state.counters["floor_ms"] = 1e3 * floor_seconds / iterations;
+    state.counters["ratio"] = transfer_seconds / floor_seconds;
+  }
+  std::filesystem::remove(window.file);
+  std::filesystem::remove(floor_file);
+  unsetenv("ACQ3091_SIM");
+}
+
+BENCHMARK(BM_TransferAgainstFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_OneChannelRaw)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_TwoChannelsConverted)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_TwoChannelsConvertedBus100us)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(5.0);

@@ -2,6 +2,7 @@
 
 #include "common/errors.hpp"
 #include "common/int_text.hpp"
+#include "common/interruption.hpp"
 #include "output/number_text.hpp"
 
 namespace acq {
@@ -56,54 +57,66 @@ void AppendSampleValue(std::string& line, std::string_view text, double scale,
   AppendNumberText(ExtendedProduct(TextToInt(text), scale), decimal_separator, line);
 }
 
-// The time of sample n, (n - H-zero) times the horizontal scale; the
-// difference is taken in 64 bits.
+// The time of sample n, (n - H-zero) times the horizontal scale, both the
+// first channel's; the difference is taken in 64 bits.
 void AppendTimeValue(std::string& line, const DataLineInputs& inputs, int n) {
-  AppendNumberText(ExtendedProduct(static_cast<std::int64_t>(n) - inputs.first_h_zero,
-                                   inputs.first_horizontal_scale),
+  const ChannelScales& first = inputs.first.scales;
+  AppendNumberText(ExtendedProduct(static_cast<std::int64_t>(n) - first.h_zero, first.horizontal),
                    inputs.decimal_separator, line);
 }
 
 }  // namespace
 
-std::string DataLine(const DataLineInputs& inputs, int n, bool raw) {
+void AppendDataLine(const DataLineInputs& inputs, int n, bool raw, std::string& line) {
   const SampleStore& store = *inputs.store;
-  const std::string& separator = inputs.separator;
-  std::string line;
-  if (!inputs.second_channel) {
-    const std::string& sample = store.Sample(inputs.first_digit, n);
+  const std::string_view separator = inputs.separator;
+  if (!inputs.second) {
+    const std::string_view sample = store.Sample(inputs.first.digit, n);
     if (raw) {
-      return sample;
+      line.append(sample);
+      return;
     }
     AppendTimeValue(line, inputs, n);
-    line += separator;
-    AppendSampleValue(line, sample, inputs.first_vertical_scale, inputs.decimal_separator);
-    return line;
+    line.append(separator);
+    AppendSampleValue(line, sample, inputs.first.scales.vertical, inputs.decimal_separator);
+    return;
   }
 
-  const std::string& bank0 = store.Sample(0, n);
-  const std::string& bank1 = store.Sample(1, n);
+  // Bank 0 fills the first column and bank 1 the second, whichever was read
+  // first; each bank takes the vertical scale of the channel that filled it.
+  const std::string_view bank0 = store.Sample(0, n);
+  const std::string_view bank1 = store.Sample(1, n);
   if (raw) {
-    line = bank0;
-    line += separator;
-    line += bank1;
-    return line;
+    line.append(bank0);
+    line.append(separator);
+    line.append(bank1);
+    return;
   }
-  const bool second_is_bank1 = inputs.second_digit == 1;
-  const double scale0 = second_is_bank1 ? inputs.first_vertical_scale : inputs.second_vertical_scale;
-  const double scale1 = second_is_bank1 ? inputs.second_vertical_scale : inputs.first_vertical_scale;
+  const bool second_is_bank1 = inputs.second->digit == 1;
+  const double first_scale = inputs.first.scales.vertical;
+  const double second_scale = inputs.second->scales.vertical;
   AppendTimeValue(line, inputs, n);
-  line += separator;
-  AppendSampleValue(line, bank0, scale0, inputs.decimal_separator);
-  line += separator;
-  AppendSampleValue(line, bank1, scale1, inputs.decimal_separator);
+  line.append(separator);
+  AppendSampleValue(line, bank0, second_is_bank1 ? first_scale : second_scale,
+                    inputs.decimal_separator);
+  line.append(separator);
+  AppendSampleValue(line, bank1, second_is_bank1 ? second_scale : first_scale,
+                    inputs.decimal_separator);
+}
+
+std::string DataLine(const DataLineInputs& inputs, int n, bool raw) {
+  std::string line;
+  AppendDataLine(inputs, n, raw, line);
   return line;
 }
 
-void WriteDataLines(AcquisitionFile& file, const DataLineInputs& inputs,
-                    const std::function<bool()>& raw_flag) {
+void WriteDataLines(AcquisitionFile& file, const DataLineInputs& inputs, bool raw) {
+  std::string line;
   for (int n = 1; n <= kSamplesPerChannel; ++n) {
-    file.WriteLine(DataLine(inputs, n, raw_flag()));
+    ThrowIfInterrupted();
+    line.clear();
+    AppendDataLine(inputs, n, raw, line);
+    file.WriteLine(line);
   }
 }
 

@@ -3,10 +3,11 @@
 // channels and the 4000 data lines.
 
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/channel_values.hpp"
 #include "common/sample_store.hpp"
 #include "output/acquisition_file.hpp"
 
@@ -22,27 +23,31 @@ std::string SeparatorText(int item_index, std::string_view special);
 void WriteHeaderBlock(AcquisitionFile& file, std::int32_t channel_digit,
                       std::string_view separator, const ParameterBlock& block);
 
+// One channel as the data lines see it.
+struct ChannelDescription {
+  std::int32_t digit = 0;
+  // The second channel's horizontal scale and H-zero play no part: the time
+  // column takes the first channel's.
+  ChannelScales scales;
+};
+
 // What the data lines are made of.
 struct DataLineInputs {
   const SampleStore* store = nullptr;
   std::string separator;
-  bool second_channel = false;
-  std::int32_t first_digit = 0;
-  double first_vertical_scale = 0;
-  double first_horizontal_scale = 0;
-  std::int32_t first_h_zero = 0;
-  std::int32_t second_digit = 0;  // second channel only
-  double second_vertical_scale = 0;  // second channel only
   char decimal_separator = '.';
+  ChannelDescription first;
+  std::optional<ChannelDescription> second;  // when a second channel was read
 };
 
-// Writes the 4000 data lines. `raw_flag` is asked before each line whether
-// that line takes the raw layout. A converted line whose sample text is not a
-// whole number is not written, and EConvertError names that text.
-void WriteDataLines(AcquisitionFile& file, const DataLineInputs& inputs,
-                    const std::function<bool()>& raw_flag);
+// Writes the 4000 data lines, all in the raw layout or all converted. An
+// interruption is noticed before each line (EInterrupted). A converted line
+// whose sample text is not a whole number is not written, and EConvertError
+// names that text.
+void WriteDataLines(AcquisitionFile& file, const DataLineInputs& inputs, bool raw);
 
-// One data line, without its CR LF (n from 1 to 4000).
+// Data line n (1 to 4000), without its CR LF, appended to `line`.
+void AppendDataLine(const DataLineInputs& inputs, int n, bool raw, std::string& line);
 std::string DataLine(const DataLineInputs& inputs, int n, bool raw);
 
 }  // namespace acq

@@ -103,16 +103,13 @@ class DataLines : public FileTest {
     }
     inputs_.store = &store_;
     inputs_.separator = ",";
-    inputs_.first_digit = 0;
-    inputs_.first_vertical_scale = 0.001;
-    inputs_.first_horizontal_scale = 0.000002;
-    inputs_.first_h_zero = 100;
-    inputs_.second_digit = 1;
-    inputs_.second_vertical_scale = 0.5;
+    inputs_.first = {0, {0.001, 0.000002, 100}};
   }
+  // A second channel with digit `digit` and the vertical scale 0.5.
+  void SecondChannel(std::int32_t digit = 1) { inputs_.second = ChannelDescription{digit, {0.5, 0, 0}}; }
   std::vector<std::string> WrittenLines(bool raw) {
     return SplitLines(Written([&](AcquisitionFile& file) {
-      WriteDataLines(file, inputs_, [raw] { return raw; });
+      WriteDataLines(file, inputs_, raw);
     }));
   }
   SampleStore store_;
@@ -128,7 +125,7 @@ TEST_F(DataLines, WorkedExample) {
 }
 
 TEST_F(DataLines, RawTwoChannelLineWithTabIsThirteenBytes) {
-  inputs_.second_channel = true;
+  SecondChannel();
   inputs_.separator = "\t";
   const auto lines = WrittenLines(true);
   ASSERT_EQ(lines.size(), 4000u);
@@ -139,50 +136,38 @@ TEST_F(DataLines, RawTwoChannelLineWithTabIsThirteenBytes) {
 TEST_F(DataLines, FourLayouts) {
   EXPECT_EQ(DataLine(inputs_, 1, true), "00123");
   EXPECT_EQ(DataLine(inputs_, 2, false), "-0.000196,0.01");
-  inputs_.second_channel = true;
+  SecondChannel();
   EXPECT_EQ(DataLine(inputs_, 1, true), "00123,-0050");
   EXPECT_EQ(DataLine(inputs_, 2, false), "-0.000196,0.01,-6");
   // Read second with digit 0: bank 0 still fills the first column, with the
   // second channel's scale; bank 1 takes the first channel's.
-  inputs_.first_digit = 1;
-  inputs_.second_digit = 0;
+  inputs_.first.digit = 1;
+  SecondChannel(0);
   EXPECT_EQ(DataLine(inputs_, 1, true), "00123,-0050");
   EXPECT_EQ(DataLine(inputs_, 2, false), "-0.000196,5,-0.012");
 }
 
 TEST_F(DataLines, OneChannelReadsItsOwnBank) {
-  inputs_.first_digit = 1;
+  inputs_.first.digit = 1;
   EXPECT_EQ(DataLine(inputs_, 1, true), "-0050");
   EXPECT_EQ(DataLine(inputs_, 1, false), "-0.000198,-0.05");
 }
 
 TEST_F(DataLines, EmptySeparatorJoinsTheFields) {
-  inputs_.second_channel = true;
+  SecondChannel();
   inputs_.separator = "";
   EXPECT_EQ(DataLine(inputs_, 1, false), "-0.0001980.123-25");
   EXPECT_EQ(DataLine(inputs_, 1, true), "00123-0050");
 }
 
 TEST_F(DataLines, ZeroScaleGivesZeroForEverySample) {
-  inputs_.first_vertical_scale = 0.0;
-  inputs_.first_digit = 1;
+  inputs_.first.scales.vertical = 0.0;
+  inputs_.first.digit = 1;
   EXPECT_EQ(DataLine(inputs_, 1, false), "-0.000198,0");
 }
 
-TEST_F(DataLines, RawFlagIsAskedBeforeEachLine) {
-  int asked = 0;
-  const auto lines = SplitLines(Written([&](AcquisitionFile& file) {
-    WriteDataLines(file, inputs_, [&] { return ++asked % 2 == 0; });
-  }));
-  EXPECT_EQ(asked, 4000);
-  ASSERT_EQ(lines.size(), 4000u);
-  EXPECT_EQ(lines[0], "-0.000198,0.123");
-  EXPECT_EQ(lines[1], "00010");
-  EXPECT_EQ(lines[3999], "00010");
-}
-
 TEST_F(DataLines, WholeFileOfTwoChannelsConverted) {
-  inputs_.second_channel = true;
+  SecondChannel();
   const auto lines = WrittenLines(false);
   ASSERT_EQ(lines.size(), 4000u);
   EXPECT_EQ(lines[0], "-0.000198,0.123,-25");
@@ -193,7 +178,7 @@ TEST_F(DataLines, BadSampleAbandonsItsLineAndKeepsTheOnesBefore) {
   store_.Store(0, 3, "12 34");
   std::string message;
   const std::string bytes = Written([&](AcquisitionFile& file) {
-    message = MessageOf([&] { WriteDataLines(file, inputs_, [] { return false; }); });
+    message = MessageOf([&] { WriteDataLines(file, inputs_, false); });
   });
   EXPECT_EQ(message, "'12 34' n'est pas une valeur entière correcte");
   EXPECT_EQ(SplitLines(bytes), (std::vector<std::string>{"-0.000198,0.123", "-0.000196,0.01"}));
@@ -202,18 +187,18 @@ TEST_F(DataLines, BadSampleAbandonsItsLineAndKeepsTheOnesBefore) {
 }
 
 TEST_F(DataLines, FirstFailingTextIsNamed) {
-  inputs_.second_channel = true;
-  store_.Store(0, 1, "1.5");
-  store_.Store(1, 1, "x");
+  SecondChannel();
+  store_.Store(0, 1, "001.5");
+  store_.Store(1, 1, "xxxxx");
   EXPECT_EQ(MessageOf([&] { DataLine(inputs_, 1, false); }),
-            "'1.5' n'est pas une valeur entière correcte");
+            "'001.5' n'est pas une valeur entière correcte");
 }
 
 TEST_F(DataLines, SampleTextsWithZeroBytes) {
-  store_.Store(0, 1, "12\0\0\0"s);
+  store_.Store(0, 1, "12\0\0\0");
   EXPECT_EQ(DataLine(inputs_, 1, false), "-0.000198,0.012");
   EXPECT_EQ(DataLine(inputs_, 1, true), "12\0\0\0"s);
-  store_.Store(0, 1, "\0\0\0\0\0"s);
+  store_.Store(0, 1, "\0\0\0\0\0");
   EXPECT_EQ(MessageOf([&] { DataLine(inputs_, 1, false); }),
             "'\0\0\0\0\0' n'est pas une valeur entière correcte"s);
 }
@@ -224,9 +209,8 @@ TEST_F(DataLines, SameDigitTwiceLeavesTheOtherBankEmpty) {
     store.Store(1, n, "00007");
   }
   inputs_.store = &store;
-  inputs_.second_channel = true;
-  inputs_.first_digit = 1;
-  inputs_.second_digit = 1;
+  inputs_.first.digit = 1;
+  SecondChannel(1);
   EXPECT_EQ(DataLine(inputs_, 1, true), ",00007");
   EXPECT_EQ(MessageOf([&] { DataLine(inputs_, 1, false); }),
             "'' n'est pas une valeur entière correcte");
