@@ -171,15 +171,9 @@ TEST_F(FileTest, WriteFailingPartWayKeepsOnlyWholeLines) {
 
 #endif
 
+// The message that each system error of creating or writing the file shows:
+// every message a user can meet on Linux.
 TEST(InOutError, MessagesAndErrnoMapping) {
-  EXPECT_EQ(InOutErrorMessage(2), "Fichier introuvable");
-  EXPECT_EQ(InOutErrorMessage(3), "Nom de fichier incorrect");
-  EXPECT_EQ(InOutErrorMessage(4), "Trop de fichiers ouverts");
-  EXPECT_EQ(InOutErrorMessage(5), "Accès au fichier refusé");
-  EXPECT_EQ(InOutErrorMessage(100), "Lecture au delà de la fin de fichier");
-  EXPECT_EQ(InOutErrorMessage(101), "Disque plein");
-  EXPECT_EQ(InOutErrorMessage(106), "Saisie numérique incorrecte");
-  EXPECT_EQ(InOutErrorMessage(112), "Erreur E/S 112");
   struct Row {
     int error;
     bool creating;

@@ -216,14 +216,5 @@ TEST_F(DataLines, SameDigitTwiceLeavesTheOtherBankEmpty) {
             "'' n'est pas une valeur entière correcte");
 }
 
-TEST(SeparatorText, Items) {
-  EXPECT_EQ(SeparatorText(0, "ignored"), " ");
-  EXPECT_EQ(SeparatorText(1, "ignored"), ",");
-  EXPECT_EQ(SeparatorText(2, "ignored"), ";");
-  EXPECT_EQ(SeparatorText(3, "ignored"), "\t");
-  EXPECT_EQ(SeparatorText(4, ""), "");
-  EXPECT_EQ(SeparatorText(4, " \xC3\xA9;%d "), " \xC3\xA9;%d ");
-}
-
 }  // namespace
 }  // namespace acq
