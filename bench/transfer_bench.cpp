@@ -3,6 +3,7 @@
 //   LD_LIBRARY_PATH=build/sim build/bench/acq3091-bench
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -85,10 +86,24 @@ std::string FileBytes(const std::string& path) {
   return bytes.str();
 }
 
+// CPU time of this thread, user and system: the file's writes are counted,
+// the time the machine gives to other work is not.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // The whole headless transfer, two channels converted, with no bus latency,
 // against the floor (floor_transfer.hpp), which makes the same driver calls
 // and writes the same bytes. Both run in every iteration, one after the
-// other, so that the ratio comes from the same run on the same machine.
+// other, so that the ratio comes from the same run on the same machine. The
+// ratio is of CPU time (a machine shared with other work stretches the wall
+// time of either at random); the wall times are shown beside it.
 void BM_TransferAgainstFloor(benchmark::State& state) {
   SilentShell shell;
   acq::SetShell(&shell);
@@ -110,24 +125,39 @@ void BM_TransferAgainstFloor(benchmark::State& state) {
     return;
   }
 
-  double transfer_seconds = 0;
-  double floor_seconds = 0;
+  double transfer_cpu = 0;
+  double floor_cpu = 0;
+  double transfer_wall = 0;
+  double floor_wall = 0;
   for (auto _ : state) {
-    if (!TimedTransfer(state, window, transfer_seconds)) {
+    const double wall0 = WallSeconds();
+    const double cpu0 = ThreadSeconds();
+    if (acq::TransferCommand(window) != acq::TransferOutcome::kCompleted) {
+      state.SkipWithError("transfer failed");
       break;
     }
-    const auto start = std::chrono::steady_clock::now();
+    const double cpu1 = ThreadSeconds();
+    const double wall1 = WallSeconds();
     if (!floor_transfer::Run(floor_file, bytes)) {
       state.SkipWithError("floor failed");
       break;
     }
-    floor_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu2 = ThreadSeconds();
+    const double wall2 = WallSeconds();
+    transfer_cpu += cpu1 - cpu0;
+    floor_cpu += cpu2 - cpu1;
+    transfer_wall += wall1 - wall0;
+    floor_wall += wall2 - wall1;
+    state.SetIterationTime(cpu1 - cpu0);
   }
   const double iterations = static_cast<double>(state.iterations());
-  if (iterations > 0 && floor_seconds > 0) {
-    state.counters["transfer_ms"] = 1e3 * transfer_seconds / iterations;
-    state.counters["floor_ms"] = 1e3 * floor_seconds / iterations;
-    state.counters["ratio"] = transfer_seconds / floor_seconds;
+  if (iterations > 0 && floor_cpu > 0 && floor_wall > 0) {
+    state.counters["transfer_ms"] = 1e3 * transfer_cpu / iterations;
+    state.counters["floor_ms"] = 1e3 * floor_cpu / iterations;
+    state.counters["ratio"] = transfer_cpu / floor_cpu;
+    state.counters["wall_transfer_ms"] = 1e3 * transfer_wall / iterations;
+    state.counters["wall_floor_ms"] = 1e3 * floor_wall / iterations;
+    state.counters["wall_ratio"] = transfer_wall / floor_wall;
   }
   std::filesystem::remove(window.file);
   std::filesystem::remove(floor_file);

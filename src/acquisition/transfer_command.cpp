@@ -105,6 +105,8 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::string& path)
   lines.first.digit = first_digit;
   lines.first.scales = DeriveScales(first);
   WriteHeaderBlock(*run.file, first_digit, lines.separator, first);
+  // The file holds its whole blocks while the instrument is read again.
+  run.file->WriteWholeBlocks();
 
   if (window.TwoChannelFlag()) {
     const std::int32_t second_digit = ReadChannelHeader(buffer, false);
@@ -118,6 +120,7 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::string& path)
     described.digit = second_digit;
     described.scales.vertical = DeriveScale(second[kVerticalDigit], second[kVerticalPower]);
     WriteHeaderBlock(*run.file, second_digit, lines.separator, second);
+    run.file->WriteWholeBlocks();
   }
 
   // Nothing can change the layout while the lines are written: the flag is

@@ -16,8 +16,6 @@ namespace acq {
 
 namespace {
 
-// Output goes to the file in whole blocks of this size, and the rest at the close.
-constexpr std::size_t kBlockSize = 128;
 constexpr std::intptr_t kClosed = -1;
 
 #if defined(_WIN32)
@@ -152,7 +150,9 @@ void TruncateNative(std::intptr_t native, std::uint64_t size) {
 
 }  // namespace
 
-AcquisitionFile::AcquisitionFile(const std::string& path) : native_(CreateNative(path)) {}
+AcquisitionFile::AcquisitionFile(const std::string& path) : native_(CreateNative(path)) {
+  pending_.reserve(kBatchSize + kBlockSize);
+}
 
 AcquisitionFile::~AcquisitionFile() {
   if (IsOpen() && failure_ == 0 && !pending_.empty()) {
@@ -203,8 +203,17 @@ void AcquisitionFile::WriteLine(std::string_view line) {
     RaiseInOutError(failure_, false);
   }
   pending_.append(line);
-  pending_.append("\r\n");
+  pending_.append("\r\n", 2);
   line_ends_.push_back(written_ + pending_.size());
+  if (pending_.size() >= kBatchSize) {
+    WriteWholeBlocks();
+  }
+}
+
+void AcquisitionFile::WriteWholeBlocks() {
+  if (failure_ != 0) {
+    RaiseInOutError(failure_, false);
+  }
   if (pending_.size() >= kBlockSize) {
     const std::size_t whole = pending_.size() - pending_.size() % kBlockSize;
     WriteOut(pending_.data(), whole);

@@ -2,6 +2,7 @@
 // The acquisition file on disk: created or emptied, written line by line in
 // whole blocks, every line ended by CR LF, and closed.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -11,6 +12,13 @@ namespace acq {
 
 class AcquisitionFile {
  public:
+  // Output goes to the file in whole blocks of this size, and the rest at
+  // the close. While lines come one after the other, the blocks are written
+  // once this much is pending; WriteWholeBlocks writes them at once, before
+  // the program waits on something else.
+  static constexpr std::size_t kBlockSize = 128;
+  static constexpr std::size_t kBatchSize = 8192;
+
   // Creates the file, or empties the file of that name. Throws EInOutError.
   explicit AcquisitionFile(const std::string& path);
   // Writes what is pending and closes, ignoring failures: only for a file
@@ -22,6 +30,8 @@ class AcquisitionFile {
   // Appends the line and CR LF. Throws EInOutError; after a failure the file
   // takes no further line.
   void WriteLine(std::string_view line);
+  // Writes the whole blocks pending. Throws EInOutError.
+  void WriteWholeBlocks();
   // Writes what is pending and closes. Throws EInOutError. Does nothing when
   // already closed.
   void Close();

@@ -1,5 +1,8 @@
 #include "output/acquisition_lines.hpp"
 
+#include <array>
+#include <memory>
+
 #include "common/errors.hpp"
 #include "common/int_text.hpp"
 #include "common/interruption.hpp"
@@ -52,10 +55,39 @@ void WriteHeaderBlock(AcquisitionFile& file, std::int32_t channel_digit,
 
 namespace {
 
-void AppendSampleValue(std::string& line, std::string_view text, double scale,
-                       char decimal_separator) {
-  AppendNumberText(ExtendedProduct(TextToInt(text), scale), decimal_separator, line);
-}
+// The texts of one column's sample values. A column has one scale for the
+// whole file, and its samples, whole numbers of a few digits that change
+// little from one to the next, come back often: a value met before takes
+// the text it gave, from a table kept by the value's low bits.
+class SampleValueTexts {
+ public:
+  SampleValueTexts(double scale, char decimal_separator)
+      : scale_(scale), decimal_separator_(decimal_separator) {}
+
+  // Throws EConvertError when `text` is not a whole number.
+  void Append(std::string& line, std::string_view text) {
+    const std::int32_t value = TextToInt(text);
+    Entry& entry = entries_[static_cast<std::uint32_t>(value) % kEntries];
+    if (entry.size == 0 || entry.value != value) {
+      const char* end =
+          WriteNumberText(ExtendedProduct(value, scale_), decimal_separator_, entry.text);
+      entry.size = static_cast<std::uint8_t>(end - entry.text);
+      entry.value = value;
+    }
+    line.append(entry.text, entry.size);
+  }
+
+ private:
+  static constexpr std::size_t kEntries = 1024;
+  struct Entry {
+    std::int32_t value = 0;
+    std::uint8_t size = 0;  // 0 while unused: a number text is never empty
+    char text[kNumberTextMaxSize];
+  };
+  double scale_;
+  char decimal_separator_;
+  std::array<Entry, kEntries> entries_{};
+};
 
 // The time of sample n, (n - H-zero) times the horizontal scale, both the
 // first channel's; the difference is taken in 64 bits.
@@ -65,43 +97,70 @@ void AppendTimeValue(std::string& line, const DataLineInputs& inputs, int n) {
                    inputs.decimal_separator, line);
 }
 
+// The data lines of one file, in any order.
+class DataLineText {
+ public:
+  explicit DataLineText(const DataLineInputs& inputs)
+      : inputs_(inputs),
+        store_(*inputs.store),
+        separator_(inputs.separator),
+        // Bank 0 fills the first column and bank 1 the second, whichever was
+        // read first; each bank takes the vertical scale of the channel that
+        // filled it.
+        first_column_(ColumnScale(inputs, 0), inputs.decimal_separator),
+        second_column_(ColumnScale(inputs, 1), inputs.decimal_separator) {}
+
+  void Append(int n, bool raw, std::string& line) {
+    if (!inputs_.second) {
+      const std::string_view sample = store_.Sample(inputs_.first.digit, n);
+      if (raw) {
+        line.append(sample);
+        return;
+      }
+      AppendTimeValue(line, inputs_, n);
+      line.append(separator_);
+      first_column_.Append(line, sample);
+      return;
+    }
+    const std::string_view bank0 = store_.Sample(0, n);
+    const std::string_view bank1 = store_.Sample(1, n);
+    if (raw) {
+      line.append(bank0);
+      line.append(separator_);
+      line.append(bank1);
+      return;
+    }
+    AppendTimeValue(line, inputs_, n);
+    line.append(separator_);
+    first_column_.Append(line, bank0);
+    line.append(separator_);
+    second_column_.Append(line, bank1);
+  }
+
+ private:
+  // The vertical scale of the column of bank `bank`; with one channel, the
+  // one column takes the first channel's.
+  static double ColumnScale(const DataLineInputs& inputs, int bank) {
+    const double first = inputs.first.scales.vertical;
+    if (!inputs.second) {
+      return first;
+    }
+    const double second = inputs.second->scales.vertical;
+    const bool second_is_bank1 = inputs.second->digit == 1;
+    return (bank == 1) == second_is_bank1 ? second : first;
+  }
+
+  const DataLineInputs& inputs_;
+  const SampleStore& store_;
+  std::string_view separator_;
+  SampleValueTexts first_column_;
+  SampleValueTexts second_column_;
+};
+
 }  // namespace
 
 void AppendDataLine(const DataLineInputs& inputs, int n, bool raw, std::string& line) {
-  const SampleStore& store = *inputs.store;
-  const std::string_view separator = inputs.separator;
-  if (!inputs.second) {
-    const std::string_view sample = store.Sample(inputs.first.digit, n);
-    if (raw) {
-      line.append(sample);
-      return;
-    }
-    AppendTimeValue(line, inputs, n);
-    line.append(separator);
-    AppendSampleValue(line, sample, inputs.first.scales.vertical, inputs.decimal_separator);
-    return;
-  }
-
-  // Bank 0 fills the first column and bank 1 the second, whichever was read
-  // first; each bank takes the vertical scale of the channel that filled it.
-  const std::string_view bank0 = store.Sample(0, n);
-  const std::string_view bank1 = store.Sample(1, n);
-  if (raw) {
-    line.append(bank0);
-    line.append(separator);
-    line.append(bank1);
-    return;
-  }
-  const bool second_is_bank1 = inputs.second->digit == 1;
-  const double first_scale = inputs.first.scales.vertical;
-  const double second_scale = inputs.second->scales.vertical;
-  AppendTimeValue(line, inputs, n);
-  line.append(separator);
-  AppendSampleValue(line, bank0, second_is_bank1 ? first_scale : second_scale,
-                    inputs.decimal_separator);
-  line.append(separator);
-  AppendSampleValue(line, bank1, second_is_bank1 ? second_scale : first_scale,
-                    inputs.decimal_separator);
+  DataLineText(inputs).Append(n, raw, line);
 }
 
 std::string DataLine(const DataLineInputs& inputs, int n, bool raw) {
@@ -111,11 +170,12 @@ std::string DataLine(const DataLineInputs& inputs, int n, bool raw) {
 }
 
 void WriteDataLines(AcquisitionFile& file, const DataLineInputs& inputs, bool raw) {
+  const auto text = std::make_unique<DataLineText>(inputs);
   std::string line;
   for (int n = 1; n <= kSamplesPerChannel; ++n) {
     ThrowIfInterrupted();
     line.clear();
-    AppendDataLine(inputs, n, raw, line);
+    text->Append(n, raw, line);
     file.WriteLine(line);
   }
 }

@@ -43,17 +43,26 @@ TEST_F(FileTest, OutputGoesOutInWholeBlocksAndTheRestAtTheClose) {
   const std::string path = folder_.File("blocks.txt");
   AcquisitionFile file(path);
   file.WriteLine(std::string(100, 'a'));
+  file.WriteWholeBlocks();
   EXPECT_EQ(ReadFileBytes(path).size(), 0u);
   file.WriteLine(std::string(100, 'b'));
+  // Lines that come one after the other wait for a batch.
+  EXPECT_EQ(ReadFileBytes(path).size(), 0u);
+  file.WriteWholeBlocks();
   EXPECT_EQ(ReadFileBytes(path).size(), 128u);
+  const std::string batch(AcquisitionFile::kBatchSize, 'c');
+  file.WriteLine(batch);
+  EXPECT_EQ(ReadFileBytes(path).size(), (204 + batch.size() + 2) / 128 * 128);
   file.Close();
-  EXPECT_EQ(ReadFileBytes(path).size(), 204u);
+  EXPECT_EQ(ReadFileBytes(path).size(), 204 + batch.size() + 2);
 }
 
 TEST_F(FileTest, SecondWriterIsRefusedBeforeItEmptiesAnything) {
   const std::string path = folder_.File("shared.txt");
   AcquisitionFile first(path);
-  first.WriteLine(std::string(200, 'x'));
+  const std::string line(200, 'x');
+  first.WriteLine(line);
+  first.WriteWholeBlocks();
   const std::string before = ReadFileBytes(path);
   ASSERT_EQ(before.size(), 128u);
 
@@ -72,7 +81,7 @@ TEST_F(FileTest, SecondWriterIsRefusedBeforeItEmptiesAnything) {
 
   first.WriteLine("end");
   first.Close();
-  EXPECT_EQ(ReadFileBytes(path), std::string(200, 'x') + "\r\nend\r\n");
+  EXPECT_EQ(ReadFileBytes(path), line + "\r\nend\r\n");
   // Once closed, the file may be written again.
   AcquisitionFile third(path);
   EXPECT_EQ(ReadFileBytes(path), "");
@@ -116,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FileTest, FullDiskFailsTheWriteOnceAndTheCloseSaysNothingMore) {
   AcquisitionFile file("/dev/full");
   std::string message;
-  for (int i = 0; i < 100 && message.empty(); ++i) {
+  for (int i = 0; i < 1000 && message.empty(); ++i) {
     try {
       file.WriteLine("0123456789");
     } catch (const EInOutError& error) {
@@ -153,8 +162,9 @@ TEST_F(FileTest, WriteFailingPartWayKeepsOnlyWholeLines) {
       int lines = 0;
       try {
         // 1000 bytes is not a whole number of blocks nor of lines; 34 lines
-        // leave the failing write to the close.
-        for (; lines < (close_fails ? 34 : 100); ++lines) file.WriteLine(line);
+        // leave the failing write to the close, 300 fill a batch.
+        static_assert(300 * 30 > AcquisitionFile::kBatchSize);
+        for (; lines < (close_fails ? 34 : 300); ++lines) file.WriteLine(line);
         file.Close();
       } catch (const EInOutError& error) {
         message = error.Message();
