@@ -180,10 +180,11 @@ void AcquisitionFile::WriteOut(const char* data, std::size_t size) {
   std::size_t done = 0;
   const int error = WriteNative(native_, data, size, done);
   written_ += done;
-  while (!line_ends_.empty() && line_ends_.front() <= written_) {
-    whole_lines_end_ = line_ends_.front();
-    line_ends_.pop_front();
+  auto reached = line_ends_.begin();
+  while (reached != line_ends_.end() && *reached <= written_) {
+    whole_lines_end_ = *reached++;
   }
+  line_ends_.erase(line_ends_.begin(), reached);
   if (error != 0) {
     failure_ = error;
     CutToWholeLines();
@@ -197,12 +198,14 @@ void AcquisitionFile::CutToWholeLines() noexcept {
   TruncateNative(native_, whole_lines_end_);
 }
 
-void AcquisitionFile::WriteLine(std::string_view line) {
+void AcquisitionFile::ThrowIfFailed() const {
   if (failure_ != 0) {
     // The file takes nothing after a failed write.
     RaiseInOutError(failure_, false);
   }
-  pending_.append(line);
+}
+
+void AcquisitionFile::EndLine() {
   pending_.append("\r\n", 2);
   line_ends_.push_back(written_ + pending_.size());
   if (pending_.size() >= kBatchSize) {
@@ -210,10 +213,14 @@ void AcquisitionFile::WriteLine(std::string_view line) {
   }
 }
 
+void AcquisitionFile::WriteLine(std::string_view line) {
+  ThrowIfFailed();
+  pending_.append(line);
+  EndLine();
+}
+
 void AcquisitionFile::WriteWholeBlocks() {
-  if (failure_ != 0) {
-    RaiseInOutError(failure_, false);
-  }
+  ThrowIfFailed();
   if (pending_.size() >= kBlockSize) {
     const std::size_t whole = pending_.size() - pending_.size() % kBlockSize;
     WriteOut(pending_.data(), whole);

@@ -4,9 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace acq {
 
@@ -30,6 +30,20 @@ class AcquisitionFile {
   // Appends the line and CR LF. Throws EInOutError; after a failure the file
   // takes no further line.
   void WriteLine(std::string_view line);
+  // The same for the line that `make` appends to the string it is given:
+  // when `make` throws, nothing of that line is kept.
+  template <typename Make>
+  void WriteLineMadeBy(Make&& make) {
+    ThrowIfFailed();
+    const std::size_t start = pending_.size();
+    try {
+      make(pending_);
+    } catch (...) {
+      pending_.resize(start);
+      throw;
+    }
+    EndLine();
+  }
   // Writes the whole blocks pending. Throws EInOutError.
   void WriteWholeBlocks();
   // Writes what is pending and closes. Throws EInOutError. Does nothing when
@@ -38,6 +52,8 @@ class AcquisitionFile {
   bool IsOpen() const noexcept;
 
  private:
+  void ThrowIfFailed() const;
+  void EndLine();
   void Flush();
   void WriteOut(const char* data, std::size_t size);
   void CloseQuietly() noexcept;
@@ -52,7 +68,7 @@ class AcquisitionFile {
   // that fails part way is cut back to the last whole line.
   std::uint64_t written_ = 0;
   std::uint64_t whole_lines_end_ = 0;
-  std::deque<std::uint64_t> line_ends_;
+  std::vector<std::uint64_t> line_ends_;
 };
 
 }  // namespace acq

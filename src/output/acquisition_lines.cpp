@@ -171,12 +171,9 @@ std::string DataLine(const DataLineInputs& inputs, int n, bool raw) {
 
 void WriteDataLines(AcquisitionFile& file, const DataLineInputs& inputs, bool raw) {
   const auto text = std::make_unique<DataLineText>(inputs);
-  std::string line;
   for (int n = 1; n <= kSamplesPerChannel; ++n) {
     ThrowIfInterrupted();
-    line.clear();
-    text->Append(n, raw, line);
-    file.WriteLine(line);
+    file.WriteLineMadeBy([&](std::string& line) { text->Append(n, raw, line); });
   }
 }
 

@@ -174,6 +174,17 @@ TEST_F(DataLines, WholeFileOfTwoChannelsConverted) {
   EXPECT_EQ(lines[3999], "0.0078,0.01,-6");
 }
 
+TEST_F(DataLines, SamplesThatShareTheirLowBitsKeepTheirOwnValues) {
+  // 1, 1025 and -1023 are the same modulo 1024; each comes back twice.
+  const char* const texts[] = {"00001", "01025", "-1023", "00001", "-1023", "01025"};
+  const char* const values[] = {"0.001", "1.025", "-1.023", "0.001", "-1.023", "1.025"};
+  for (int n = 1; n <= 6; ++n) store_.Store(0, n, texts[n - 1]);
+  const auto lines = WrittenLines(false);
+  for (int n = 1; n <= 6; ++n) {
+    EXPECT_EQ(lines[n - 1].substr(lines[n - 1].find(',') + 1), values[n - 1]) << n;
+  }
+}
+
 TEST_F(DataLines, BadSampleAbandonsItsLineAndKeepsTheOnesBefore) {
   store_.Store(0, 3, "12 34");
   std::string message;
