@@ -4,25 +4,23 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "gpib/gpib_driver.hpp"
+
 namespace floor_transfer {
 namespace {
 
-using Ibdev = int (*)(int, int, int, int, int, int);
-using Ibclr = int (*)(int);
-using Ibonl = int (*)(int, int);
-using Ibrd = int (*)(int, void*, long);
-using Ibwrt = int (*)(int, const void*, long);
-
-constexpr int kErr = 0x8000;
-
+// The entry points' types and the library's names are the program's
+// declarations of the driver; nothing else of the program is used.
 struct Driver {
-  Ibdev ibdev;
-  Ibclr ibclr;
-  Ibonl ibonl;
-  Ibrd ibrd;
-  Ibwrt ibwrt;
+  acq::IbdevFn ibdev;
+  acq::IbclrFn ibclr;
+  acq::IbonlFn ibonl;
+  acq::IbrdFn ibrd;
+  acq::IbwrtFn ibwrt;
   const volatile int* ibsta;
 };
+
+constexpr int kErr = 0x8000;
 
 // One channel after its "T": the header, the samples (each tested), the gap
 // and the parameter records.
@@ -81,15 +79,15 @@ bool Run(const std::string& path, const std::string& bytes) {
   if (fd < 0) {
     return false;
   }
-  void* library = ::dlopen("libgpib.so.0", RTLD_NOW);
+  void* library = ::dlopen(acq::kGpibLibraryFile, RTLD_NOW);
   bool done = false;
   if (library != nullptr) {
-    const Driver driver{reinterpret_cast<Ibdev>(::dlsym(library, "ibdev")),
-                        reinterpret_cast<Ibclr>(::dlsym(library, "ibclr")),
-                        reinterpret_cast<Ibonl>(::dlsym(library, "ibonl")),
-                        reinterpret_cast<Ibrd>(::dlsym(library, "ibrd")),
-                        reinterpret_cast<Ibwrt>(::dlsym(library, "ibwrt")),
-                        static_cast<const volatile int*>(::dlsym(library, "ibsta"))};
+    const Driver driver{reinterpret_cast<acq::IbdevFn>(::dlsym(library, "ibdev")),
+                        reinterpret_cast<acq::IbclrFn>(::dlsym(library, "ibclr")),
+                        reinterpret_cast<acq::IbonlFn>(::dlsym(library, "ibonl")),
+                        reinterpret_cast<acq::IbrdFn>(::dlsym(library, "ibrd")),
+                        reinterpret_cast<acq::IbwrtFn>(::dlsym(library, "ibwrt")),
+                        static_cast<const volatile int*>(::dlsym(library, acq::kIbstaName))};
     done = driver.ibdev != nullptr && driver.ibclr != nullptr && driver.ibonl != nullptr &&
            driver.ibrd != nullptr && driver.ibwrt != nullptr && driver.ibsta != nullptr &&
            Converse(driver) && WriteAll(fd, bytes);

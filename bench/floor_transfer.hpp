@@ -2,7 +2,8 @@
 // The least that a two-channel transfer can cost on this machine: the driver
 // library loaded by its file name, the same driver calls in the same order,
 // and the file's bytes, known beforehand, written in one go. Nothing of the
-// program is used, so that the benchmark can set the whole transfer against it.
+// program runs in it, so that the benchmark can set the whole transfer
+// against it.
 
 #include <string>
 
