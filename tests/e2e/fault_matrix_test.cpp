@@ -20,12 +20,14 @@
 namespace acq::test {
 namespace {
 
+#if !defined(_WIN32)
 // No bus chosen from outside: the tests run with ACQ3091_BUS empty, and a
 // death test's child finds the setting its parent made.
 bool BusSettingUnset() {
   const char* setting = std::getenv("ACQ3091_BUS");
   return setting == nullptr || *setting == '\0';
 }
+#endif
 
 // A failure that ends only the command.
 struct ErrorRow {
