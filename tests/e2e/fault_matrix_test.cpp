@@ -20,15 +20,6 @@
 namespace acq::test {
 namespace {
 
-#if !defined(_WIN32)
-// No bus chosen from outside: the tests run with ACQ3091_BUS empty, and a
-// death test's child finds the setting its parent made.
-bool BusSettingUnset() {
-  const char* setting = std::getenv("ACQ3091_BUS");
-  return setting == nullptr || *setting == '\0';
-}
-#endif
-
 // A failure that ends only the command.
 struct ErrorRow {
   std::string name;
@@ -227,6 +218,15 @@ struct FatalRow {
   std::vector<Bus> buses = EveryBus();
 };
 
+#if !defined(_WIN32)
+// In a death test's child, the bus setting its parent made is already in the
+// environment (an empty one, as ctest gives every test, is none).
+bool BusSettingInherited() {
+  const char* setting = std::getenv("ACQ3091_BUS");
+  return setting != nullptr && *setting != '\0';
+}
+#endif
+
 using FatalFailure = StopTest<std::tuple<FatalRow, Bus>>;
 
 TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
@@ -238,7 +238,7 @@ TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
   // runs this body again and finds the setting that reaches it.
   std::optional<SimulatedController> controller;
   std::optional<ScopedBusSetting> setting;
-  if (bus != Bus::kDriver && BusSettingUnset()) {
+  if (bus != Bus::kDriver && !BusSettingInherited()) {
     setting.emplace(controller.emplace(bus).Setting());
   }
 #endif
@@ -349,7 +349,7 @@ TEST_P(LineFailure, BoxesThenStop) {
   setenv("ACQ3091_SIM", ("log=" + log_).c_str(), 1);
   std::optional<SimulatedController> controller;
   std::optional<ScopedBusSetting> setting;
-  if (BusSettingUnset()) {
+  if (!BusSettingInherited()) {
     setting.emplace(row.setting.empty() ? controller.emplace(row.bus, row.faults).Setting() : row.setting);
   }
 
