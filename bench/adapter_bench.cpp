@@ -27,7 +27,8 @@ void RunTransfers(benchmark::State& state, Bus bus) {
   SilentShell shell;
   acq::SetShell(&shell);
   unsetenv("ACQ3091_SIM");
-  BenchWindow window;
+  acq::HeadlessWindow window;
+  window.separator_item = 3;  // tab
   window.file = (std::filesystem::temp_directory_path() / "acq3091-adapter-bench.txt").string();
   window.two_channels = true;
   std::vector<std::string> faults;

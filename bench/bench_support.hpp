@@ -1,6 +1,6 @@
 #pragma once
 // What the benchmarks put around a transfer: a shell that ends the run on
-// any box, and a window whose options are fixed.
+// any box, and the timing of one transfer.
 
 #include <benchmark/benchmark.h>
 
@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "acquisition/transfer_command.hpp"
-#include "common/boxes.hpp"
+#include "acquisition/headless_window.hpp"
+#include "common/shell.hpp"
 
 namespace {
 
@@ -27,26 +27,6 @@ class SilentShell final : public acq::Shell {
     std::fprintf(stderr, "unexpected box: %s\n", text.c_str());
     std::_Exit(1);
   }
-};
-
-class BenchWindow final : public acq::TransferWindow {
- public:
-  std::string file;
-  bool raw = false;
-  bool two_channels = false;
-  bool AskOutputFile(std::string& path) override {
-    path = file;
-    return true;
-  }
-  int SeparatorItem() override { return 3; }
-  std::string SpecialText() override { return {}; }
-  bool RawFlag() override { return raw; }
-  bool TwoChannelFlag() override { return two_channels; }
-  void SetProgressVisible(bool) override {}
-  void SetProgressMax(int) override {}
-  void SetProgressPosition(int position) override { benchmark::DoNotOptimize(position); }
-  void SetWaitCursor(bool) override {}
-  void RedrawNow() override {}
 };
 
 // Runs one transfer as the iteration, whose time it adds to `seconds`; false,

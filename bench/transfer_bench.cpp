@@ -3,15 +3,19 @@
 //   LD_LIBRARY_PATH=build/sim build/bench/acq3091-bench
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "acquisition/transfer_command.hpp"
 #include "bench_support.hpp"
-#include "common/boxes.hpp"
+#include "floor_transfer.hpp"
+#include "common/shell.hpp"
 #include "gpib/gpib_driver.hpp"
 
 namespace {
@@ -39,7 +43,8 @@ void RunTransfers(benchmark::State& state, bool raw, bool two_channels, int late
   acq::SetShell(&shell);
   const std::string scenario = latency_us > 0 ? "latency_us=" + std::to_string(latency_us) : "";
   setenv("ACQ3091_SIM", scenario.c_str(), 1);
-  BenchWindow window;
+  acq::HeadlessWindow window;
+  window.separator_item = 3;  // tab
   window.file = (std::filesystem::temp_directory_path() / "acq3091-bench.txt").string();
   window.raw = raw;
   window.two_channels = two_channels;
@@ -74,6 +79,92 @@ void BM_TwoChannelsConvertedBus100us(benchmark::State& state) {
   RunTransfers(state, false, true, 100);
 }
 
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// CPU time of this thread, user and system: the file's writes are counted,
+// the time the machine gives to other work is not.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The whole headless transfer, two channels converted, with no bus latency,
+// against the floor (floor_transfer.hpp), which makes the same driver calls
+// and writes the same bytes. Both run in every iteration, one after the
+// other, so that the ratio comes from the same run on the same machine. The
+// ratio is of CPU time (a machine shared with other work stretches the wall
+// time of either at random); the wall times are shown beside it.
+void BM_TransferAgainstFloor(benchmark::State& state) {
+  SilentShell shell;
+  acq::SetShell(&shell);
+  setenv("ACQ3091_SIM", "", 1);
+  const auto folder = std::filesystem::temp_directory_path();
+  acq::HeadlessWindow window;
+  window.separator_item = 3;  // tab
+  window.file = (folder / "acq3091-bench-transfer.txt").string();
+  window.two_channels = true;
+  const std::string floor_file = (folder / "acq3091-bench-floor.txt").string();
+
+  if (acq::TransferCommand(window) != acq::TransferOutcome::kCompleted) {
+    state.SkipWithError("transfer failed");
+    return;
+  }
+  const std::string bytes = FileBytes(window.file);
+  if (!floor_transfer::Run(floor_file, bytes) || FileBytes(floor_file) != bytes) {
+    state.SkipWithError("the floor did not write the transfer's bytes");
+    return;
+  }
+
+  double transfer_cpu = 0;
+  double floor_cpu = 0;
+  double transfer_wall = 0;
+  double floor_wall = 0;
+  for (auto _ : state) {
+    const double wall0 = WallSeconds();
+    const double cpu0 = ThreadSeconds();
+    if (acq::TransferCommand(window) != acq::TransferOutcome::kCompleted) {
+      state.SkipWithError("transfer failed");
+      break;
+    }
+    const double cpu1 = ThreadSeconds();
+    const double wall1 = WallSeconds();
+    if (!floor_transfer::Run(floor_file, bytes)) {
+      state.SkipWithError("floor failed");
+      break;
+    }
+    const double cpu2 = ThreadSeconds();
+    const double wall2 = WallSeconds();
+    transfer_cpu += cpu1 - cpu0;
+    floor_cpu += cpu2 - cpu1;
+    transfer_wall += wall1 - wall0;
+    floor_wall += wall2 - wall1;
+    state.SetIterationTime(cpu1 - cpu0);
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  if (iterations > 0 && floor_cpu > 0 && floor_wall > 0) {
+    state.counters["transfer_ms"] = 1e3 * transfer_cpu / iterations;
+    state.counters["floor_ms"] = 1e3 * floor_cpu / iterations;
+    state.counters["ratio"] = transfer_cpu / floor_cpu;
+    state.counters["wall_transfer_ms"] = 1e3 * transfer_wall / iterations;
+    state.counters["wall_floor_ms"] = 1e3 * floor_wall / iterations;
+    state.counters["wall_ratio"] = transfer_wall / floor_wall;
+  }
+  std::filesystem::remove(window.file);
+  std::filesystem::remove(floor_file);
+  unsetenv("ACQ3091_SIM");
+}
+
+BENCHMARK(BM_TransferAgainstFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_OneChannelRaw)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_TwoChannelsConverted)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_TwoChannelsConvertedBus100us)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(5.0);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "common/boxes.hpp"
+#include "common/shell.hpp"
 #include "common/errors.hpp"
 #include "common/int_text.hpp"
 #include "common/interruption.hpp"
@@ -15,7 +15,6 @@ namespace acq {
 namespace {
 
 constexpr int kHeaderSize = 7;
-constexpr int kSampleSize = 5;
 constexpr int kGapSize = 2;
 constexpr int kRecordSize = 5;
 constexpr int kModelPosition = 2;
@@ -95,23 +94,23 @@ std::string ParameterText(const CommandBuffer& buffer) {
   return std::string(buffer.data(), length);
 }
 
-ChannelData ReadChannelData(CommandBuffer& buffer, const std::function<void(int)>& progress) {
-  ChannelData data;
-  data.samples.reserve(kSamplesPerChannel);
+ParameterBlock ReadChannelData(CommandBuffer& buffer, SampleStore& store, std::int32_t digit,
+                               const std::function<void(int)>& progress) {
   for (int n = 1; n <= kSamplesPerChannel; ++n) {
     progress(n);
     ibrd(GpibDevice, buffer.data(), kSampleSize);
     if (StatusHasErr()) {
       GpibFailure("2-ibrd error");
     }
-    data.samples.emplace_back(buffer.data(), kSampleSize);
+    store.Store(digit, n, buffer.data());
   }
   ibrd(GpibDevice, buffer.data(), kGapSize);
-  for (std::size_t k = 0; k < data.parameters.size(); ++k) {
+  ParameterBlock parameters{};
+  for (std::int32_t& value : parameters) {
     ibrd(GpibDevice, buffer.data(), kRecordSize);
-    data.parameters[k] = TextToInt(ParameterText(buffer));
+    value = TextToInt(ParameterText(buffer));
   }
-  return data;
+  return parameters;
 }
 
 double DeriveScale(std::int32_t digit, std::int32_t power) {
@@ -139,9 +138,9 @@ double DeriveScale(std::int32_t digit, std::int32_t power) {
 
 ChannelScales DeriveScales(const ParameterBlock& block) {
   ChannelScales scales;
-  scales.vertical = DeriveScale(block[4], block[5]);
-  scales.horizontal = DeriveScale(block[6], block[7]);
-  scales.h_zero = block[3];
+  scales.vertical = DeriveScale(block[kVerticalDigit], block[kVerticalPower]);
+  scales.horizontal = DeriveScale(block[kHorizontalDigit], block[kHorizontalPower]);
+  scales.h_zero = block[kHZero];
   return scales;
 }
 

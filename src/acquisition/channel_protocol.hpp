@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
+#include "common/channel_values.hpp"
 #include "common/sample_store.hpp"
 
 namespace acq {
@@ -21,19 +21,6 @@ inline constexpr std::chrono::milliseconds kHandshakeLimit{10000};
 // Every command is written from this buffer and every read lands at its
 // start; a read changes only the bytes it fills. One per transfer.
 using CommandBuffer = std::array<char, kCommandBufferSize>;
-
-// What one channel brings after its header.
-struct ChannelData {
-  std::vector<std::string> samples;  // 4000 texts of 5 bytes, in order of arrival
-  ParameterBlock parameters{};
-};
-
-// The values derived from a parameter block.
-struct ChannelScales {
-  double vertical = 0;
-  double horizontal = 0;
-  std::int32_t h_zero = 0;
-};
 
 // ibdev at board 0, address 14; GpibFailure("1-ibdev error") when it gives a
 // negative descriptor; then a device clear.
@@ -49,10 +36,12 @@ void SendHandshake(CommandBuffer& buffer, std::chrono::milliseconds limit = kHan
 // byte 4 is not a decimal digit).
 std::int32_t ReadChannelHeader(CommandBuffer& buffer, bool check_model);
 
-// Reads 4000 samples (calling `progress(n)` before sample n; GpibFailure
-// "2-ibrd error" when a sample read ends with ERR), the 2-byte gap and the 8
-// parameter records.
-ChannelData ReadChannelData(CommandBuffer& buffer, const std::function<void(int)>& progress);
+// Reads 4000 samples into the bank of `digit`, which must have one (calling
+// `progress(n)` before sample n; GpibFailure "2-ibrd error" when a sample read
+// ends with ERR), then the 2-byte gap and the 8 parameter records, whose
+// values it gives.
+ParameterBlock ReadChannelData(CommandBuffer& buffer, SampleStore& store, std::int32_t digit,
+                               const std::function<void(int)>& progress);
 
 // The text of a parameter record: its bytes up to the first zero byte.
 std::string ParameterText(const CommandBuffer& buffer);

@@ -3,13 +3,13 @@
 #include <optional>
 
 #include "acquisition/channel_protocol.hpp"
-#include "common/boxes.hpp"
+#include "common/shell.hpp"
 #include "common/errors.hpp"
 #include "common/interruption.hpp"
 #include "common/sample_store.hpp"
 #include "gpib/bus_setting.hpp"
 #include "gpib/gpib_driver.hpp"
-#include "output/acquisition_file.hpp"
+#include "output/acquisition_lines.hpp"
 #include "output/decimal_separator.hpp"
 
 namespace acq {
@@ -22,12 +22,6 @@ constexpr int kTwoChannelMax = 2 * kSamplesPerChannel;
 void RequireBank(std::int32_t digit) {
   if (!SampleStore::HasBank(digit)) {
     throw ETransferError("Numéro de voie incorrect : " + std::to_string(digit));
-  }
-}
-
-void StoreChannel(SampleStore& store, std::int32_t digit, ChannelData& data) {
-  for (int n = 1; n <= kSamplesPerChannel; ++n) {
-    store.Store(digit, n, std::move(data.samples[static_cast<std::size_t>(n - 1)]));
   }
 }
 
@@ -103,39 +97,35 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::string& path)
   SampleStore store;
   // An interruption is noticed before each driver call of the samples and
   // before each data line.
-  ChannelData first = ReadChannelData(buffer, [&](int n) {
+  const ParameterBlock first = ReadChannelData(buffer, store, first_digit, [&](int n) {
     ThrowIfInterrupted();
     window.SetProgressPosition(n);
   });
-  StoreChannel(store, first_digit, first);
-  const ChannelScales first_scales = DeriveScales(first.parameters);
-  WriteHeaderBlock(*run.file, first_digit, lines.separator, first.parameters);
-
   lines.store = &store;
-  lines.first_digit = first_digit;
-  lines.first_vertical_scale = first_scales.vertical;
-  lines.first_horizontal_scale = first_scales.horizontal;
-  lines.first_h_zero = first_scales.h_zero;
+  lines.first.digit = first_digit;
+  lines.first.scales = DeriveScales(first);
+  WriteHeaderBlock(*run.file, first_digit, lines.separator, first);
+  // The file holds its whole blocks while the instrument is read again.
+  run.file->WriteWholeBlocks();
 
   if (window.TwoChannelFlag()) {
     const std::int32_t second_digit = ReadChannelHeader(buffer, false);
     RequireBank(second_digit);
     window.SetProgressVisible(true);
-    ChannelData second = ReadChannelData(buffer, [&](int n) {
+    const ParameterBlock second = ReadChannelData(buffer, store, second_digit, [&](int n) {
       ThrowIfInterrupted();
       window.SetProgressPosition(kSamplesPerChannel + n);
     });
-    StoreChannel(store, second_digit, second);
-    lines.second_channel = true;
-    lines.second_digit = second_digit;
-    lines.second_vertical_scale = DeriveScale(second.parameters[4], second.parameters[5]);
-    WriteHeaderBlock(*run.file, second_digit, lines.separator, second.parameters);
+    ChannelDescription& described = lines.second.emplace();
+    described.digit = second_digit;
+    described.scales.vertical = DeriveScale(second[kVerticalDigit], second[kVerticalPower]);
+    WriteHeaderBlock(*run.file, second_digit, lines.separator, second);
+    run.file->WriteWholeBlocks();
   }
 
-  WriteDataLines(*run.file, lines, [&] {
-    ThrowIfInterrupted();
-    return window.RawFlag();
-  });
+  // Nothing can change the layout while the lines are written: the flag is
+  // read once, as they begin.
+  WriteDataLines(*run.file, lines, window.RawFlag());
   run.file->Close();
 
   window.SetProgressPosition(0);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/boxes.hpp"
+#include "common/shell.hpp"
 #include "gpib/bus_setting.hpp"
 #include "gpib/dynamic_library.hpp"
 #include "gpib/gpib_adapter.hpp"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "common/boxes.hpp"
+#include "common/shell.hpp"
 #include "gpib/gpib_driver.hpp"
 
 namespace acq {

@@ -10,18 +10,12 @@
 #include <unistd.h>
 #endif
 
-#include "common/errors.hpp"
-#include "common/int_text.hpp"
 #include "output/io_error.hpp"
-#include "output/number_text.hpp"
 
 namespace acq {
 
 namespace {
 
-// Output goes to the file in whole blocks of this size, and the rest at the close.
-constexpr std::size_t kBlockSize = 128;
-constexpr std::size_t kHeaderLineLimit = 4096;
 constexpr std::intptr_t kClosed = -1;
 
 #if defined(_WIN32)
@@ -156,7 +150,9 @@ void TruncateNative(std::intptr_t native, std::uint64_t size) {
 
 }  // namespace
 
-AcquisitionFile::AcquisitionFile(const std::string& path) : native_(CreateNative(path)) {}
+AcquisitionFile::AcquisitionFile(const std::string& path) : native_(CreateNative(path)) {
+  pending_.reserve(kBatchSize + kBlockSize);
+}
 
 AcquisitionFile::~AcquisitionFile() {
   if (IsOpen() && failure_ == 0 && !pending_.empty()) {
@@ -184,10 +180,11 @@ void AcquisitionFile::WriteOut(const char* data, std::size_t size) {
   std::size_t done = 0;
   const int error = WriteNative(native_, data, size, done);
   written_ += done;
-  while (!line_ends_.empty() && line_ends_.front() <= written_) {
-    whole_lines_end_ = line_ends_.front();
-    line_ends_.pop_front();
+  auto reached = line_ends_.begin();
+  while (reached != line_ends_.end() && *reached <= written_) {
+    whole_lines_end_ = *reached++;
   }
+  line_ends_.erase(line_ends_.begin(), reached);
   if (error != 0) {
     failure_ = error;
     CutToWholeLines();
@@ -201,14 +198,29 @@ void AcquisitionFile::CutToWholeLines() noexcept {
   TruncateNative(native_, whole_lines_end_);
 }
 
-void AcquisitionFile::WriteLine(std::string_view line) {
+void AcquisitionFile::ThrowIfFailed() const {
   if (failure_ != 0) {
     // The file takes nothing after a failed write.
     RaiseInOutError(failure_, false);
   }
-  pending_.append(line);
-  pending_.append("\r\n");
+}
+
+void AcquisitionFile::EndLine() {
+  pending_.append("\r\n", 2);
   line_ends_.push_back(written_ + pending_.size());
+  if (pending_.size() >= kBatchSize) {
+    WriteWholeBlocks();
+  }
+}
+
+void AcquisitionFile::WriteLine(std::string_view line) {
+  ThrowIfFailed();
+  pending_.append(line);
+  EndLine();
+}
+
+void AcquisitionFile::WriteWholeBlocks() {
+  ThrowIfFailed();
   if (pending_.size() >= kBlockSize) {
     const std::size_t whole = pending_.size() - pending_.size() % kBlockSize;
     WriteOut(pending_.data(), whole);
@@ -243,99 +255,6 @@ void AcquisitionFile::Close() {
   const int error = CloseNative(native);
   if (error != 0) {
     RaiseInOutError(error, false);
-  }
-}
-
-std::string SeparatorText(int item_index, std::string_view special) {
-  switch (item_index) {
-    case 0:
-      return " ";
-    case 1:
-      return ",";
-    case 2:
-      return ";";
-    case 3:
-      return "\t";
-    case 4:
-      return std::string(special);
-    default:
-      return std::string();
-  }
-}
-
-void WriteHeaderBlock(AcquisitionFile& file, std::int32_t channel_digit,
-                      std::string_view separator, const ParameterBlock& block) {
-  static constexpr const char* kLabels[8] = {
-      "Reset V-Zero", "Reset H-Zero", "Rien",         "H-zero",
-      "V-Norm Digit", "V-Norm Power", "H-Norm Digit", "H-Norm Power"};
-  const std::string digit = std::to_string(channel_digit);
-  for (std::size_t i = 0; i < block.size(); ++i) {
-    std::string line = kLabels[i];
-    line += '(';
-    line += digit;
-    line += ") ";
-    line.append(separator);
-    line += std::to_string(block[i]);
-    if (line.size() > kHeaderLineLimit) {
-      throw EConvertError("Résultat de Format supérieur à 4096 caractères");
-    }
-    file.WriteLine(line);
-  }
-}
-
-namespace {
-
-std::string SampleValue(const std::string& text, double scale, char decimal_separator) {
-  return NumberText(ExtendedProduct(TextToInt(text), scale), decimal_separator);
-}
-
-// The time of sample n, (n - H-zero) times the horizontal scale; the
-// difference is taken in 64 bits.
-std::string TimeValue(const DataLineInputs& inputs, int n) {
-  return NumberText(ExtendedProduct(static_cast<std::int64_t>(n) - inputs.first_h_zero,
-                                    inputs.first_horizontal_scale),
-                    inputs.decimal_separator);
-}
-
-}  // namespace
-
-std::string DataLine(const DataLineInputs& inputs, int n, bool raw) {
-  const SampleStore& store = *inputs.store;
-  const std::string& separator = inputs.separator;
-  if (!inputs.second_channel) {
-    const std::string& sample = store.Sample(inputs.first_digit, n);
-    if (raw) {
-      return sample;
-    }
-    std::string line = TimeValue(inputs, n);
-    line += separator;
-    line += SampleValue(sample, inputs.first_vertical_scale, inputs.decimal_separator);
-    return line;
-  }
-
-  const std::string& bank0 = store.Sample(0, n);
-  const std::string& bank1 = store.Sample(1, n);
-  if (raw) {
-    std::string line = bank0;
-    line += separator;
-    line += bank1;
-    return line;
-  }
-  const bool second_is_bank1 = inputs.second_digit == 1;
-  const double scale0 = second_is_bank1 ? inputs.first_vertical_scale : inputs.second_vertical_scale;
-  const double scale1 = second_is_bank1 ? inputs.second_vertical_scale : inputs.first_vertical_scale;
-  std::string line = TimeValue(inputs, n);
-  line += separator;
-  line += SampleValue(bank0, scale0, inputs.decimal_separator);
-  line += separator;
-  line += SampleValue(bank1, scale1, inputs.decimal_separator);
-  return line;
-}
-
-void WriteDataLines(AcquisitionFile& file, const DataLineInputs& inputs,
-                    const std::function<bool()>& raw_flag) {
-  for (int n = 1; n <= kSamplesPerChannel; ++n) {
-    file.WriteLine(DataLine(inputs, n, raw_flag()));
   }
 }
 

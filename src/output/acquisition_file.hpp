@@ -1,19 +1,24 @@
 #pragma once
-// The acquisition file: one text file per transfer, header blocks then 4000
-// data lines, one byte per character, every line ended by CR LF.
+// The acquisition file on disk: created or emptied, written line by line in
+// whole blocks, every line ended by CR LF, and closed.
 
+#include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <string>
 #include <string_view>
-
-#include "common/sample_store.hpp"
+#include <vector>
 
 namespace acq {
 
 class AcquisitionFile {
  public:
+  // Output goes to the file in whole blocks of this size, and the rest at
+  // the close. While lines come one after the other, the blocks are written
+  // once this much is pending; WriteWholeBlocks writes them at once, before
+  // the program waits on something else.
+  static constexpr std::size_t kBlockSize = 128;
+  static constexpr std::size_t kBatchSize = 8192;
+
   // Creates the file, or empties the file of that name. Throws EInOutError.
   explicit AcquisitionFile(const std::string& path);
   // Writes what is pending and closes, ignoring failures: only for a file
@@ -25,12 +30,30 @@ class AcquisitionFile {
   // Appends the line and CR LF. Throws EInOutError; after a failure the file
   // takes no further line.
   void WriteLine(std::string_view line);
+  // The same for the line that `make` appends to the string it is given:
+  // when `make` throws, nothing of that line is kept.
+  template <typename Make>
+  void WriteLineMadeBy(Make&& make) {
+    ThrowIfFailed();
+    const std::size_t start = pending_.size();
+    try {
+      make(pending_);
+    } catch (...) {
+      pending_.resize(start);
+      throw;
+    }
+    EndLine();
+  }
+  // Writes the whole blocks pending. Throws EInOutError.
+  void WriteWholeBlocks();
   // Writes what is pending and closes. Throws EInOutError. Does nothing when
   // already closed.
   void Close();
   bool IsOpen() const noexcept;
 
  private:
+  void ThrowIfFailed() const;
+  void EndLine();
   void Flush();
   void WriteOut(const char* data, std::size_t size);
   void CloseQuietly() noexcept;
@@ -45,40 +68,7 @@ class AcquisitionFile {
   // that fails part way is cut back to the last whole line.
   std::uint64_t written_ = 0;
   std::uint64_t whole_lines_end_ = 0;
-  std::deque<std::uint64_t> line_ends_;
+  std::vector<std::uint64_t> line_ends_;
 };
-
-// The separator text of item 0..4 of the separator group; item 4 takes the
-// edit box's text as it is, empty included.
-std::string SeparatorText(int item_index, std::string_view special);
-
-// The 8 header lines of a channel's parameter block. Throws EConvertError
-// "Résultat de Format supérieur à 4096 caractères" for a line over 4096
-// characters (that line and the ones after it are not written).
-void WriteHeaderBlock(AcquisitionFile& file, std::int32_t channel_digit,
-                      std::string_view separator, const ParameterBlock& block);
-
-// What the data lines are made of.
-struct DataLineInputs {
-  const SampleStore* store = nullptr;
-  std::string separator;
-  bool second_channel = false;
-  std::int32_t first_digit = 0;
-  double first_vertical_scale = 0;
-  double first_horizontal_scale = 0;
-  std::int32_t first_h_zero = 0;
-  std::int32_t second_digit = 0;  // second channel only
-  double second_vertical_scale = 0;  // second channel only
-  char decimal_separator = '.';
-};
-
-// Writes the 4000 data lines. `raw_flag` is asked before each line whether
-// that line takes the raw layout. A converted line whose sample text is not a
-// whole number is not written, and EConvertError names that text.
-void WriteDataLines(AcquisitionFile& file, const DataLineInputs& inputs,
-                    const std::function<bool()>& raw_flag);
-
-// One data line, without its CR LF (n from 1 to 4000).
-std::string DataLine(const DataLineInputs& inputs, int n, bool raw);
 
 }  // namespace acq

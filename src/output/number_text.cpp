@@ -112,7 +112,8 @@ char* WriteNumberText(Extended value, char decimal_separator, char* out) {
 
 void AppendNumberText(Extended value, char decimal_separator, std::string& text) {
   char buffer[kNumberTextMaxSize];
-  text.append(buffer, WriteText(value, decimal_separator, buffer, true));
+  const char* end = WriteText(value, decimal_separator, buffer, true);
+  text.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 std::string NumberText(Extended value, char decimal_separator) {

@@ -11,8 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "acquisition/transfer_command.hpp"
-#include "common/boxes.hpp"
+#include "acquisition/headless_window.hpp"
+#include "common/shell.hpp"
+#include "common/stderr_shell.hpp"
 #include "common/interruption.hpp"
 #include "gpib/bus_setting.hpp"
 #include "output/decimal_separator.hpp"
@@ -43,79 +44,6 @@ constexpr const char* kUsage =
 constexpr int kFailureStatus = 1;
 constexpr int kSeparatorAutre = 4;
 
-// A box's text on one line, whatever bytes it holds: a line feed, a carriage
-// return and a tab as \n, \r and \t, any other control byte as \xHH, and the
-// backslash doubled, so that the line reads back unambiguously. Other bytes
-// (letters of any encoding) go out as they are.
-std::string OneLine(const std::string& text) {
-  std::string line;
-  line.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\\') {
-      line += "\\\\";
-    } else if (c == '\n') {
-      line += "\\n";
-    } else if (c == '\r') {
-      line += "\\r";
-    } else if (c == '\t') {
-      line += "\\t";
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      line += escape;
-    } else {
-      line += c;
-    }
-  }
-  return line;
-}
-
-class StderrShell final : public acq::Shell {
- public:
-  void ErrorBox(const std::string& text) override { Print("Erreur", text); }
-  void InformationBox(const std::string& text) override { Print("Information", text); }
-  void NoticeBox(const std::string& text) override { Print(acq::kApplicationTitle, text); }
-  void ExceptionBox(const std::string& text) override { Print(acq::kApplicationTitle, text); }
-  [[noreturn]] void Stop() override {
-    std::fflush(nullptr);
-    std::_Exit(kFailureStatus);
-  }
-
- private:
-  static void Print(const char* caption, const std::string& text) {
-    const std::string line = OneLine(text);
-    std::fprintf(stderr, "%s: ", caption);
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
-  }
-};
-
-// The window's options, fixed from the command line.
-class CommandLineWindow final : public acq::TransferWindow {
- public:
-  std::string file;
-  int separator_item = 0;
-  std::string special;
-  bool raw = false;
-  bool two_channels = false;
-
-  bool AskOutputFile(std::string& path) override {
-    path = file;
-    return true;
-  }
-  int SeparatorItem() override { return separator_item; }
-  std::string SpecialText() override { return special; }
-  bool RawFlag() override { return raw; }
-  bool TwoChannelFlag() override { return two_channels; }
-  void SetProgressVisible(bool) override {}
-  void SetProgressMax(int) override {}
-  void SetProgressPosition(int) override {}
-  void SetWaitCursor(bool) override {}
-  void RedrawNow() override {}
-};
-
 int SeparatorItemNamed(std::string_view name) {
   constexpr std::string_view kNames[] = {"espace", "virgule", "point-virgule", "tabulation",
                                          "autre"};
@@ -138,7 +66,7 @@ int Usage(const char* problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CommandLineWindow window;
+  acq::HeadlessWindow window;  // the options, fixed from the command line
   bool have_file = false;
   bool have_special = false;
   for (int i = 1; i < argc; ++i) {
@@ -203,7 +131,7 @@ int main(int argc, char** argv) {
 
   acq::IgnoreWriteSignals();
   acq::InstallInterruptionHandlers();
-  StderrShell shell;
+  acq::StderrShell shell(kFailureStatus);
   acq::SetShell(&shell);
   acq::ReadDecimalSeparator();
 

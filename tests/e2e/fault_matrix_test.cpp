@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "common/boxes.hpp"
+#include "common/shell.hpp"
 #include "e2e/runner_fixture.hpp"
 #include "e2e/transfer_fixture.hpp"
 #include "support/binding_failures.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/boxes.hpp"
+#include "common/shell.hpp"
 #include "e2e/transfer_fixture.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/open_files.hpp"

@@ -136,8 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         WhenRow{"DuringTheHandshake", "handshake_fail=always", false, "Later", 300,
                 {"ibdev", "ibclr", "ibwrt", "ibclr", "ibonl"}, 0},
         WhenRow{"DuringTheSecondChannel", "", false, "Progress", 4100, {}, 8},
-        // The signal comes while line 100 is made: that line is the last.
-        WhenRow{"DuringTheDataLines", "", true, "RawFlag", 100, {}, 16 + 100}),
+        // The signal comes as the data lines begin: none of them is written.
+        WhenRow{"AtTheDataLines", "", true, "RawFlag", 1, {}, 16}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST_F(Transfer, OneChannelWindowServicesInOrder) {
   ASSERT_EQ(window.positions.size(), 4001u);
   for (int n = 1; n <= 4000; ++n) ASSERT_EQ(window.positions[n - 1], n);
   EXPECT_EQ(window.positions.back(), 0);
-  EXPECT_EQ(window.raw_flag_reads, 4000);
+  EXPECT_EQ(window.raw_flag_reads, 1);
   EXPECT_FALSE(window.progress_visible);
   EXPECT_FALSE(window.wait_cursor);
 }

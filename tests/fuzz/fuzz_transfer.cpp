@@ -37,13 +37,14 @@
 
 #include "acquisition/channel_protocol.hpp"
 #include "acquisition/transfer_command.hpp"
-#include "common/boxes.hpp"
+#include "common/shell.hpp"
 #include "common/errors.hpp"
 #include "common/int_text.hpp"
 #include "fakelib/fake_gpib.h"
 #include "fuzz_bytes.hpp"
 #include "gpib/gpib_driver.hpp"
 #include "gpib/gpib_failure.hpp"
+#include "output/acquisition_file.hpp"
 #include "output/decimal_separator.hpp"
 #include "output/number_text.hpp"
 #include "support/recording_shell.hpp"
@@ -52,7 +53,8 @@
 namespace {
 
 constexpr std::int32_t kErr = 0x8000;
-constexpr std::size_t kBlock = 128;  // the writer's block
+constexpr std::size_t kBlock = acq::AcquisitionFile::kBlockSize;  // the writer's block
+constexpr std::size_t kBatch = acq::AcquisitionFile::kBatchSize;
 // The smallest file-size limit: no lower than the -max_len that scripts/fuzz
 // gives, so the input file that libFuzzer writes on a crash always fits.
 // (Its report goes to standard error, which scripts/fuzz sends into a pipe,
@@ -333,9 +335,10 @@ struct ModelError {
 };
 struct ModelStop {};
 
-// The file as the program writes it: whole 128-byte blocks while lines come,
-// the rest at the close; a write past the disk's room fails, the file then
-// holding the whole lines that fitted, and takes nothing more.
+// The file as the program writes it: whole blocks once a batch is pending
+// and after each header block, the rest at the close; a write past the
+// disk's room fails, the file then holding the whole lines that fitted, and
+// takes nothing more.
 class ModelFile {
  public:
   explicit ModelFile(const Options& o)
@@ -346,6 +349,10 @@ class ModelFile {
     handed_ += line;
     handed_ += "\r\n";
     line_ends_.push_back(handed_.size());
+    if (handed_.size() - written_ >= kBatch) WriteWholeBlocks();
+  }
+  void WriteWholeBlocks() {
+    if (failed_) throw ModelError{message_};
     const std::size_t pending = handed_.size() - written_;
     if (pending >= kBlock) Out(pending - pending % kBlock);
   }
@@ -588,6 +595,7 @@ class Model {
       if (line.size() > 4096) throw ModelError{"Résultat de Format supérieur à 4096 caractères"};
       file_.WriteLine(line);
     }
+    file_.WriteWholeBlocks();
   }
 
   std::string Time(int n, std::int32_t h_zero, double scale) const {

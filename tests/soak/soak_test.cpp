@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "acquisition/transfer_command.hpp"
-#include "common/boxes.hpp"
+#include "common/shell.hpp"
 #include "gpib/gpib_driver.hpp"
 #include "output/decimal_separator.hpp"
 #include "support/bus_under_test.hpp"

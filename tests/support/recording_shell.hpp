@@ -1,6 +1,6 @@
 #pragma once
-// A shell that records every box, and a window whose options a test sets and
-// whose every service call it records.
+// A shell that records every box, and a headless window whose every service
+// call is recorded.
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/transfer_command.hpp"
-#include "common/boxes.hpp"
+#include "acquisition/headless_window.hpp"
+#include "common/shell.hpp"
 
 namespace acq::test {
 
@@ -59,24 +59,11 @@ class RecordingShell final : public Shell {
   Shell* previous_;
 };
 
-// The window as the transfer command sees it.
-class FakeWindow final : public TransferWindow {
+// The headless window, with every service call recorded.
+class FakeWindow final : public HeadlessWindow {
  public:
-  // Options.
-  bool confirm = true;
-  std::string file;
-  int separator_item = 0;
-  std::string special;
-  bool raw = false;
-  bool two_channels = false;
-
-  // What the command did.
   std::vector<std::string> calls;  // every service call, in order, positions excepted
   std::vector<int> positions;      // every progress position, in order
-  bool progress_visible = false;
-  int progress_max = 4000;
-  int progress_position = 0;
-  bool wait_cursor = false;
   int raw_flag_reads = 0;
   int two_channel_reads = 0;
   // Called from within RedrawNow ("RedrawNow", 0), SetProgressPosition
@@ -86,45 +73,42 @@ class FakeWindow final : public TransferWindow {
 
   bool AskOutputFile(std::string& path) override {
     calls.push_back("AskOutputFile");
-    if (confirm) {
-      path = file;
-    }
-    return confirm;
+    return HeadlessWindow::AskOutputFile(path);
   }
   int SeparatorItem() override {
     calls.push_back("SeparatorItem");
-    return separator_item;
+    return HeadlessWindow::SeparatorItem();
   }
   std::string SpecialText() override {
     calls.push_back("SpecialText");
-    return special;
+    return HeadlessWindow::SpecialText();
   }
   bool RawFlag() override {
     ++raw_flag_reads;
     if (during) during("RawFlag", raw_flag_reads);
-    return raw;
+    return HeadlessWindow::RawFlag();
   }
   bool TwoChannelFlag() override {
     calls.push_back("TwoChannelFlag");
     ++two_channel_reads;
-    return two_channels;
+    return HeadlessWindow::TwoChannelFlag();
   }
   void SetProgressVisible(bool visible) override {
     calls.push_back(visible ? "ShowProgress" : "HideProgress");
-    progress_visible = visible;
+    HeadlessWindow::SetProgressVisible(visible);
   }
   void SetProgressMax(int max) override {
     calls.push_back("ProgressMax " + std::to_string(max));
-    progress_max = max;
+    HeadlessWindow::SetProgressMax(max);
   }
   void SetProgressPosition(int position) override {
     positions.push_back(position);
-    progress_position = position;
+    HeadlessWindow::SetProgressPosition(position);
     if (during) during("Progress", position);
   }
   void SetWaitCursor(bool wait) override {
     calls.push_back(wait ? "WaitCursor" : "DefaultCursor");
-    wait_cursor = wait;
+    HeadlessWindow::SetWaitCursor(wait);
   }
   void RedrawNow() override {
     calls.push_back("RedrawNow");

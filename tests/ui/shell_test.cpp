@@ -20,7 +20,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/boxes.hpp"
+#include "common/shell.hpp"
 #include "common/errors.hpp"
 #include "main_window.hpp"
 #include "modal_script.hpp"

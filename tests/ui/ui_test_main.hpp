@@ -11,7 +11,7 @@
 #include <string>
 
 #include "application.hpp"
-#include "common/boxes.hpp"
+#include "common/shell.hpp"
 #include "qt_shell.hpp"
 
 namespace acq::test {

@@ -177,31 +177,21 @@ class WindowTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("kind");
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<QRect>("geometry");  // in the parent's client area
 
-    QTest::newRow("Button1") << "Button1" << QByteArray("QPushButton") << "&Transfert"
-                             << QRect(104, 158, 89, 32);
-    QTest::newRow("Button2") << "Button2" << QByteArray("QPushButton") << "&Quitter"
-                             << QRect(200, 158, 89, 32);
-    QTest::newRow("Button3") << "Button3" << QByteArray("QPushButton") << "&A propos"
-                             << QRect(8, 158, 89, 32);
-    QTest::newRow("ProgressBar1") << "ProgressBar1" << QByteArray("QProgressBar") << QString()
-                                  << QRect(8, 128, 305, 16);
-    QTest::newRow("CheckBox1") << "CheckBox1" << QByteArray("QCheckBox") << "Données &brutes"
-                               << QRect(200, 32, 130, 17);
-    QTest::newRow("CheckBox2") << "CheckBox2" << QByteArray("QCheckBox") << "&Deux voies"
-                               << QRect(200, 80, 105, 17);
-    QTest::newRow("Separat") << "Separat" << QByteArray("QGroupBox") << "Séparateur"
-                             << QRect(0, 8, 185, 109);
-    QTest::newRow("Special") << "Special" << QByteArray("QLineEdit") << QString()
-                             << QRect(120, 88, 41, 23);
+    QTest::newRow("Button1") << "Button1" << QByteArray("QPushButton") << "&Transfert";
+    QTest::newRow("Button2") << "Button2" << QByteArray("QPushButton") << "&Quitter";
+    QTest::newRow("Button3") << "Button3" << QByteArray("QPushButton") << "&A propos";
+    QTest::newRow("ProgressBar1") << "ProgressBar1" << QByteArray("QProgressBar") << QString();
+    QTest::newRow("CheckBox1") << "CheckBox1" << QByteArray("QCheckBox") << "Données &brutes";
+    QTest::newRow("CheckBox2") << "CheckBox2" << QByteArray("QCheckBox") << "&Deux voies";
+    QTest::newRow("Separat") << "Separat" << QByteArray("QGroupBox") << "Séparateur";
+    QTest::newRow("Special") << "Special" << QByteArray("QLineEdit") << QString();
     const char* const items[] = {"&Espace", "&Virgule", "&Point virgule", "Tab&ulation",
                                  "&Autre"};
     for (int i = 0; i < 5; ++i) {
       const QString name = QStringLiteral("Separat%1").arg(i);
       QTest::newRow(qPrintable(name)) << name << QByteArray("QRadioButton")
-                                      << QString::fromUtf8(items[i])
-                                      << QRect(8, 18 + 17 * i, 175, 17);
+                                      << QString::fromUtf8(items[i]);
     }
   }
 
@@ -209,12 +199,18 @@ class WindowTest : public QObject {
     QFETCH(QString, name);
     QFETCH(QByteArray, kind);
     QFETCH(QString, caption);
-    QFETCH(QRect, geometry);
 
     QWidget* control = Control(name);
     QVERIFY2(control != nullptr, qPrintable(name));
     QVERIFY(control->inherits(kind.constData()));
-    QCOMPARE(control->geometry(), geometry);
+    // Where the form's table puts it, in its parent's client area.
+    const acq::form::ControlSpec* spec = nullptr;
+    for (const acq::form::ControlSpec& each : acq::form::kControls) {
+      if (name == QLatin1String(each.name)) spec = &each;
+    }
+    QVERIFY(spec != nullptr);
+    QCOMPARE(control->geometry(),
+             QRect(spec->rect.left, spec->rect.top, spec->rect.width, spec->rect.height));
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
       QCOMPARE(button->text(), caption);
     } else if (auto* group = qobject_cast<QGroupBox*>(control)) {

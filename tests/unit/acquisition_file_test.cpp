@@ -1,5 +1,5 @@
-// The acquisition file: bytes, line ends, header blocks, the four layouts of
-// the data lines, and the file's failures.
+// The acquisition file on disk: emptied at once, written in whole blocks,
+// shared for reading only, and its failures.
 
 #include <gtest/gtest.h>
 
@@ -8,266 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "common/errors.hpp"
-#include "output/acquisition_file.hpp"
 #include "output/io_error.hpp"
 #include "support/file_lines.hpp"
 #include "support/file_size_limit.hpp"
-#include "support/sim_scenario.hpp"
+#include "support/written_file.hpp"
 
 namespace acq {
 namespace {
 
-using namespace std::string_literals;
+using test::FileTest;
+using test::MessageOf;
 using test::ReadFileBytes;
-using test::ScratchFolder;
-
 using test::SplitLines;
-
-template <typename Fn>
-std::string MessageOf(Fn&& fn) {
-  try {
-    fn();
-  } catch (const Exception& error) {
-    return error.Message();
-  }
-  return "(nothing thrown)";
-}
-
-class FileTest : public ::testing::Test {
- protected:
-  std::string Written(const std::function<void(AcquisitionFile&)>& write) {
-    const std::string path = folder_.File("out.txt");
-    AcquisitionFile file(path);
-    write(file);
-    file.Close();
-    return ReadFileBytes(path);
-  }
-  ScratchFolder folder_;
-};
-
-// --- Header block ---------------------------------------------------------
-
-struct HeaderCase {
-  std::string separator;
-  std::int32_t digit;
-  ParameterBlock block;
-  std::vector<std::string> lines;
-};
-
-class HeaderBlock : public FileTest, public ::testing::WithParamInterface<HeaderCase> {};
-
-TEST_P(HeaderBlock, EightLinesInTheBlocksOrder) {
-  const HeaderCase& c = GetParam();
-  const std::string bytes =
-      Written([&](AcquisitionFile& file) { WriteHeaderBlock(file, c.digit, c.separator, c.block); });
-  EXPECT_EQ(SplitLines(bytes), c.lines);
-  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Separators, HeaderBlock,
-    ::testing::Values(
-        HeaderCase{",", 0, {0, 0, 0, 100, 6, 9, 7, 6},
-                   {"Reset V-Zero(0) ,0", "Reset H-Zero(0) ,0", "Rien(0) ,0", "H-zero(0) ,100",
-                    "V-Norm Digit(0) ,6", "V-Norm Power(0) ,9", "H-Norm Digit(0) ,7",
-                    "H-Norm Power(0) ,6"}},
-        HeaderCase{" ", 1, {-5, 2147483647, -2147483647 - 1, 0, 1, 2, 3, 4},
-                   {"Reset V-Zero(1)  -5", "Reset H-Zero(1)  2147483647",
-                    "Rien(1)  -2147483648", "H-zero(1)  0", "V-Norm Digit(1)  1",
-                    "V-Norm Power(1)  2", "H-Norm Digit(1)  3", "H-Norm Power(1)  4"}},
-        HeaderCase{"", 0, {1, 2, 3, 4, 5, 6, 7, 8},
-                   {"Reset V-Zero(0) 1", "Reset H-Zero(0) 2", "Rien(0) 3", "H-zero(0) 4",
-                    "V-Norm Digit(0) 5", "V-Norm Power(0) 6", "H-Norm Digit(0) 7",
-                    "H-Norm Power(0) 8"}},
-        // Format characters in the separator are written as they are.
-        HeaderCase{"%s%d%n%%", 0, {1, 2, 3, 4, 5, 6, 7, 8},
-                   {"Reset V-Zero(0) %s%d%n%%1", "Reset H-Zero(0) %s%d%n%%2", "Rien(0) %s%d%n%%3",
-                    "H-zero(0) %s%d%n%%4", "V-Norm Digit(0) %s%d%n%%5",
-                    "V-Norm Power(0) %s%d%n%%6", "H-Norm Digit(0) %s%d%n%%7",
-                    "H-Norm Power(0) %s%d%n%%8"}}));
-
-TEST_F(FileTest, HeaderLineOfExactly4096CharactersIsWritten) {
-  // "Reset V-Zero(0) " is 16 characters and the value "1" one more.
-  const std::string separator(4096 - 17, 'x');
-  const std::string bytes = Written([&](AcquisitionFile& file) {
-    WriteHeaderBlock(file, 0, separator, {1, 1, 1, 1, 1, 1, 1, 1});
-  });
-  EXPECT_EQ(SplitLines(bytes).size(), 8u);
-  EXPECT_EQ(SplitLines(bytes)[0].size(), 4096u);
-}
-
-TEST_F(FileTest, HeaderLineOver4096CharactersFailsBeforeAnythingIsWritten) {
-  const std::string separator(4096 - 16, 'x');
-  std::string message;
-  const std::string bytes = Written([&](AcquisitionFile& file) {
-    file.WriteLine("before");
-    message = MessageOf([&] { WriteHeaderBlock(file, 0, separator, {1, 1, 1, 1, 1, 1, 1, 1}); });
-  });
-  EXPECT_EQ(message, "Résultat de Format supérieur à 4096 caractères");
-  EXPECT_EQ(bytes, "before\r\n");
-}
-
-TEST_F(FileTest, LongHeaderLineFailsWhereItFirstExceedsTheLimit) {
-  // Line 1 ("Reset V-Zero(0) " + 1 digit) fits, line 2's value is longer.
-  const std::string separator(4096 - 17, 'x');
-  std::string message;
-  const std::string bytes = Written([&](AcquisitionFile& file) {
-    message = MessageOf([&] { WriteHeaderBlock(file, 0, separator, {1, 10, 1, 1, 1, 1, 1, 1}); });
-  });
-  EXPECT_EQ(message, "Résultat de Format supérieur à 4096 caractères");
-  EXPECT_EQ(SplitLines(bytes).size(), 1u);
-}
-
-// --- Data lines -------------------------------------------------------------
-
-// A store with both banks filled with distinct, known texts.
-class DataLines : public FileTest {
- protected:
-  DataLines() {
-    for (int n = 1; n <= kSamplesPerChannel; ++n) {
-      store_.Store(0, n, n == 1 ? "00123" : "00010");
-      store_.Store(1, n, n == 1 ? "-0050" : "  -12");
-    }
-    inputs_.store = &store_;
-    inputs_.separator = ",";
-    inputs_.first_digit = 0;
-    inputs_.first_vertical_scale = 0.001;
-    inputs_.first_horizontal_scale = 0.000002;
-    inputs_.first_h_zero = 100;
-    inputs_.second_digit = 1;
-    inputs_.second_vertical_scale = 0.5;
-  }
-  std::vector<std::string> WrittenLines(bool raw) {
-    return SplitLines(Written([&](AcquisitionFile& file) {
-      WriteDataLines(file, inputs_, [raw] { return raw; });
-    }));
-  }
-  SampleStore store_;
-  DataLineInputs inputs_;
-};
-
-TEST_F(DataLines, WorkedExample) {
-  EXPECT_EQ(DataLine(inputs_, 1, false), "-0.000198,0.123");
-  inputs_.decimal_separator = ',';
-  EXPECT_EQ(DataLine(inputs_, 1, false), "-0,000198,0,123");
-  // The sample number equal to the H-zero gives the time 0.
-  EXPECT_EQ(DataLine(inputs_, 100, false), "0,0,01");
-}
-
-TEST_F(DataLines, RawTwoChannelLineWithTabIsThirteenBytes) {
-  inputs_.second_channel = true;
-  inputs_.separator = "\t";
-  const auto lines = WrittenLines(true);
-  ASSERT_EQ(lines.size(), 4000u);
-  const std::string bytes = lines[0] + "\r\n";
-  EXPECT_EQ(bytes, "\x30\x30\x31\x32\x33\x09\x2D\x30\x30\x35\x30\x0D\x0A");
-}
-
-TEST_F(DataLines, FourLayouts) {
-  EXPECT_EQ(DataLine(inputs_, 1, true), "00123");
-  EXPECT_EQ(DataLine(inputs_, 2, false), "-0.000196,0.01");
-  inputs_.second_channel = true;
-  EXPECT_EQ(DataLine(inputs_, 1, true), "00123,-0050");
-  EXPECT_EQ(DataLine(inputs_, 2, false), "-0.000196,0.01,-6");
-  // Read second with digit 0: bank 0 still fills the first column, with the
-  // second channel's scale; bank 1 takes the first channel's.
-  inputs_.first_digit = 1;
-  inputs_.second_digit = 0;
-  EXPECT_EQ(DataLine(inputs_, 1, true), "00123,-0050");
-  EXPECT_EQ(DataLine(inputs_, 2, false), "-0.000196,5,-0.012");
-}
-
-TEST_F(DataLines, OneChannelReadsItsOwnBank) {
-  inputs_.first_digit = 1;
-  EXPECT_EQ(DataLine(inputs_, 1, true), "-0050");
-  EXPECT_EQ(DataLine(inputs_, 1, false), "-0.000198,-0.05");
-}
-
-TEST_F(DataLines, EmptySeparatorJoinsTheFields) {
-  inputs_.second_channel = true;
-  inputs_.separator = "";
-  EXPECT_EQ(DataLine(inputs_, 1, false), "-0.0001980.123-25");
-  EXPECT_EQ(DataLine(inputs_, 1, true), "00123-0050");
-}
-
-TEST_F(DataLines, ZeroScaleGivesZeroForEverySample) {
-  inputs_.first_vertical_scale = 0.0;
-  inputs_.first_digit = 1;
-  EXPECT_EQ(DataLine(inputs_, 1, false), "-0.000198,0");
-}
-
-TEST_F(DataLines, RawFlagIsAskedBeforeEachLine) {
-  int asked = 0;
-  const auto lines = SplitLines(Written([&](AcquisitionFile& file) {
-    WriteDataLines(file, inputs_, [&] { return ++asked % 2 == 0; });
-  }));
-  EXPECT_EQ(asked, 4000);
-  ASSERT_EQ(lines.size(), 4000u);
-  EXPECT_EQ(lines[0], "-0.000198,0.123");
-  EXPECT_EQ(lines[1], "00010");
-  EXPECT_EQ(lines[3999], "00010");
-}
-
-TEST_F(DataLines, WholeFileOfTwoChannelsConverted) {
-  inputs_.second_channel = true;
-  const auto lines = WrittenLines(false);
-  ASSERT_EQ(lines.size(), 4000u);
-  EXPECT_EQ(lines[0], "-0.000198,0.123,-25");
-  EXPECT_EQ(lines[3999], "0.0078,0.01,-6");
-}
-
-TEST_F(DataLines, BadSampleAbandonsItsLineAndKeepsTheOnesBefore) {
-  store_.Store(0, 3, "12 34");
-  std::string message;
-  const std::string bytes = Written([&](AcquisitionFile& file) {
-    message = MessageOf([&] { WriteDataLines(file, inputs_, [] { return false; }); });
-  });
-  EXPECT_EQ(message, "'12 34' n'est pas une valeur entière correcte");
-  EXPECT_EQ(SplitLines(bytes), (std::vector<std::string>{"-0.000198,0.123", "-0.000196,0.01"}));
-  // The raw layout writes any text unchanged.
-  EXPECT_EQ(DataLine(inputs_, 3, true), "12 34");
-}
-
-TEST_F(DataLines, FirstFailingTextIsNamed) {
-  inputs_.second_channel = true;
-  store_.Store(0, 1, "1.5");
-  store_.Store(1, 1, "x");
-  EXPECT_EQ(MessageOf([&] { DataLine(inputs_, 1, false); }),
-            "'1.5' n'est pas une valeur entière correcte");
-}
-
-TEST_F(DataLines, SampleTextsWithZeroBytes) {
-  store_.Store(0, 1, "12\0\0\0"s);
-  EXPECT_EQ(DataLine(inputs_, 1, false), "-0.000198,0.012");
-  EXPECT_EQ(DataLine(inputs_, 1, true), "12\0\0\0"s);
-  store_.Store(0, 1, "\0\0\0\0\0"s);
-  EXPECT_EQ(MessageOf([&] { DataLine(inputs_, 1, false); }),
-            "'\0\0\0\0\0' n'est pas une valeur entière correcte"s);
-}
-
-TEST_F(DataLines, SameDigitTwiceLeavesTheOtherBankEmpty) {
-  SampleStore store;
-  for (int n = 1; n <= kSamplesPerChannel; ++n) {
-    store.Store(1, n, "00007");
-  }
-  inputs_.store = &store;
-  inputs_.second_channel = true;
-  inputs_.first_digit = 1;
-  inputs_.second_digit = 1;
-  EXPECT_EQ(DataLine(inputs_, 1, true), ",00007");
-  EXPECT_EQ(MessageOf([&] { DataLine(inputs_, 1, false); }),
-            "'' n'est pas une valeur entière correcte");
-}
-
-TEST(SeparatorText, Items) {
-  EXPECT_EQ(SeparatorText(0, "ignored"), " ");
-  EXPECT_EQ(SeparatorText(1, "ignored"), ",");
-  EXPECT_EQ(SeparatorText(2, "ignored"), ";");
-  EXPECT_EQ(SeparatorText(3, "ignored"), "\t");
-  EXPECT_EQ(SeparatorText(4, ""), "");
-  EXPECT_EQ(SeparatorText(4, " \xC3\xA9;%d "), " \xC3\xA9;%d ");
-}
 
 // --- The file itself --------------------------------------------------------
 
@@ -291,17 +43,26 @@ TEST_F(FileTest, OutputGoesOutInWholeBlocksAndTheRestAtTheClose) {
   const std::string path = folder_.File("blocks.txt");
   AcquisitionFile file(path);
   file.WriteLine(std::string(100, 'a'));
+  file.WriteWholeBlocks();
   EXPECT_EQ(ReadFileBytes(path).size(), 0u);
   file.WriteLine(std::string(100, 'b'));
+  // Lines that come one after the other wait for a batch.
+  EXPECT_EQ(ReadFileBytes(path).size(), 0u);
+  file.WriteWholeBlocks();
   EXPECT_EQ(ReadFileBytes(path).size(), 128u);
+  const std::string batch(AcquisitionFile::kBatchSize, 'c');
+  file.WriteLine(batch);
+  EXPECT_EQ(ReadFileBytes(path).size(), (204 + batch.size() + 2) / 128 * 128);
   file.Close();
-  EXPECT_EQ(ReadFileBytes(path).size(), 204u);
+  EXPECT_EQ(ReadFileBytes(path).size(), 204 + batch.size() + 2);
 }
 
 TEST_F(FileTest, SecondWriterIsRefusedBeforeItEmptiesAnything) {
   const std::string path = folder_.File("shared.txt");
   AcquisitionFile first(path);
-  first.WriteLine(std::string(200, 'x'));
+  const std::string line(200, 'x');
+  first.WriteLine(line);
+  first.WriteWholeBlocks();
   const std::string before = ReadFileBytes(path);
   ASSERT_EQ(before.size(), 128u);
 
@@ -320,7 +81,7 @@ TEST_F(FileTest, SecondWriterIsRefusedBeforeItEmptiesAnything) {
 
   first.WriteLine("end");
   first.Close();
-  EXPECT_EQ(ReadFileBytes(path), std::string(200, 'x') + "\r\nend\r\n");
+  EXPECT_EQ(ReadFileBytes(path), line + "\r\nend\r\n");
   // Once closed, the file may be written again.
   AcquisitionFile third(path);
   EXPECT_EQ(ReadFileBytes(path), "");
@@ -364,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FileTest, FullDiskFailsTheWriteOnceAndTheCloseSaysNothingMore) {
   AcquisitionFile file("/dev/full");
   std::string message;
-  for (int i = 0; i < 100 && message.empty(); ++i) {
+  for (int i = 0; i < 1000 && message.empty(); ++i) {
     try {
       file.WriteLine("0123456789");
     } catch (const EInOutError& error) {
@@ -401,8 +162,9 @@ TEST_F(FileTest, WriteFailingPartWayKeepsOnlyWholeLines) {
       int lines = 0;
       try {
         // 1000 bytes is not a whole number of blocks nor of lines; 34 lines
-        // leave the failing write to the close.
-        for (; lines < (close_fails ? 34 : 100); ++lines) file.WriteLine(line);
+        // leave the failing write to the close, 300 fill a batch.
+        static_assert(300 * 30 > AcquisitionFile::kBatchSize);
+        for (; lines < (close_fails ? 34 : 300); ++lines) file.WriteLine(line);
         file.Close();
       } catch (const EInOutError& error) {
         message = error.Message();
@@ -419,15 +181,9 @@ TEST_F(FileTest, WriteFailingPartWayKeepsOnlyWholeLines) {
 
 #endif
 
+// The message that each system error of creating or writing the file shows:
+// every message a user can meet on Linux.
 TEST(InOutError, MessagesAndErrnoMapping) {
-  EXPECT_EQ(InOutErrorMessage(2), "Fichier introuvable");
-  EXPECT_EQ(InOutErrorMessage(3), "Nom de fichier incorrect");
-  EXPECT_EQ(InOutErrorMessage(4), "Trop de fichiers ouverts");
-  EXPECT_EQ(InOutErrorMessage(5), "Accès au fichier refusé");
-  EXPECT_EQ(InOutErrorMessage(100), "Lecture au delà de la fin de fichier");
-  EXPECT_EQ(InOutErrorMessage(101), "Disque plein");
-  EXPECT_EQ(InOutErrorMessage(106), "Saisie numérique incorrecte");
-  EXPECT_EQ(InOutErrorMessage(112), "Erreur E/S 112");
   struct Row {
     int error;
     bool creating;

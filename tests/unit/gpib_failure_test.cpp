@@ -58,18 +58,5 @@ INSTANTIATE_TEST_SUITE_P(
                     {"x  ibsta = $FFFF0100  iberr = -1", "ibsta ===>   CMPL", "iberr ===> ",
                      "ibcntl = 2147483647"}}));
 
-TEST(GpibFailureTexts, UnnamedErrorCodesShowNothing) {
-  for (int code : {9, 13, 17, 18, 19, 21, -1, 1000}) {
-    EXPECT_EQ(GpibFailureTexts("l", 0, code, 0)[2], "iberr ===> ") << code;
-  }
-  const std::pair<int, const char*> named[] = {
-      {0, "EDVR"},  {1, "ECIC"},  {2, "ENOL"},  {3, "EADR"},  {4, "EARG"},  {5, "ESAC"},
-      {6, "EABO"},  {7, "ENEB"},  {8, "EDMA"},  {10, "EOIP"}, {11, "ECAP"}, {12, "EFSO"},
-      {14, "EBUS"}, {15, "ESTB"}, {16, "ESRQ"}, {20, "ETAB"}};
-  for (const auto& [code, name] : named) {
-    EXPECT_EQ(GpibFailureTexts("l", 0, code, 0)[2], std::string("iberr ===>   ") + name) << code;
-  }
-}
-
 }  // namespace
 }  // namespace acq

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "application.hpp"
-#include "common/boxes.hpp"
+#include "common/shell.hpp"
 #include "main_window.hpp"
 #include "message_box.hpp"
 #include "ui/form/main_form.hpp"

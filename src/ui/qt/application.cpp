@@ -11,7 +11,7 @@
 #include <mutex>
 #include <utility>
 
-#include "common/boxes.hpp"
+#include "common/shell.hpp"
 #include "common/interruption.hpp"
 #include "common/write_signals.hpp"
 #include "french_file_texts.hpp"

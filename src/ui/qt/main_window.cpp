@@ -23,7 +23,7 @@
 
 #include <cstddef>
 
-#include "common/boxes.hpp"
+#include "common/shell.hpp"
 #include "common/interruption.hpp"
 #include "form_text.hpp"
 #include "gpib/gpib_driver.hpp"

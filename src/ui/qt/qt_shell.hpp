@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "common/boxes.hpp"
+#include "common/shell.hpp"
 
 class QWidget;
 

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "common/boxes.hpp"
+#include "common/shell.hpp"
 #include "main_window.hpp"
 #include "output/decimal_separator.hpp"
 #include "win32_shell.hpp"

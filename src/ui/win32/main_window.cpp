@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "common/boxes.hpp"
+#include "common/shell.hpp"
 #include "gpib/gpib_driver.hpp"
 #include "output/decimal_separator.hpp"
 #include "program_cursor.hpp"

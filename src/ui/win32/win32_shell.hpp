@@ -1,9 +1,9 @@
 #pragma once
-// The message boxes and the stop of the program, for the core (common/boxes.hpp).
+// The message boxes and the stop of the program, for the core (common/shell.hpp).
 
 #include <windows.h>
 
-#include "common/boxes.hpp"
+#include "common/shell.hpp"
 
 namespace acq::win32 {
 

@@ -1,6 +1,6 @@
 #include "window_keyboard.hpp"
 
-#include "common/boxes.hpp"
+#include "common/shell.hpp"
 #include "main_window.hpp"
 
 namespace acq::win32 {

@@ -1,33 +1,13 @@
-#include "common/boxes.hpp"
+#include "common/shell.hpp"
 
 #include "common/errors.hpp"
-
-#include <cstdio>
-#include <cstdlib>
+#include "common/stderr_shell.hpp"
 
 namespace acq {
 namespace {
 
-// Used until a window or a runner installs its own: one line per box on
-// standard error.
-class StderrShell final : public Shell {
- public:
-  void ErrorBox(const std::string& text) override { Print("Erreur", text); }
-  void InformationBox(const std::string& text) override { Print("Information", text); }
-  void NoticeBox(const std::string& text) override { Print(kApplicationTitle, text); }
-  void ExceptionBox(const std::string& text) override { Print(kApplicationTitle, text); }
-  [[noreturn]] void Stop() override {
-    std::fflush(nullptr);
-    std::_Exit(0);
-  }
-
- private:
-  static void Print(const char* caption, const std::string& text) {
-    std::fprintf(stderr, "%s: %s\n", caption, text.c_str());
-  }
-};
-
-StderrShell g_default_shell;
+// Used until a window or a runner installs its own.
+StderrShell g_default_shell(0);
 Shell* g_shell = &g_default_shell;
 
 }  // namespace

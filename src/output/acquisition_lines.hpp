@@ -1,0 +1,53 @@
+#pragma once
+// The text of the acquisition file: the separator, the header blocks of the
+// channels and the 4000 data lines.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/channel_values.hpp"
+#include "common/sample_store.hpp"
+#include "output/acquisition_file.hpp"
+
+namespace acq {
+
+// The separator text of item 0..4 of the separator group; item 4 takes the
+// edit box's text as it is, empty included.
+std::string SeparatorText(int item_index, std::string_view special);
+
+// The 8 header lines of a channel's parameter block. Throws EConvertError
+// "Résultat de Format supérieur à 4096 caractères" for a line over 4096
+// characters (that line and the ones after it are not written).
+void WriteHeaderBlock(AcquisitionFile& file, std::int32_t channel_digit,
+                      std::string_view separator, const ParameterBlock& block);
+
+// One channel as the data lines see it.
+struct ChannelDescription {
+  std::int32_t digit = 0;
+  // The second channel's horizontal scale and H-zero play no part: the time
+  // column takes the first channel's.
+  ChannelScales scales;
+};
+
+// What the data lines are made of.
+struct DataLineInputs {
+  const SampleStore* store = nullptr;
+  std::string separator;
+  char decimal_separator = '.';
+  ChannelDescription first;
+  std::optional<ChannelDescription> second;  // when a second channel was read
+};
+
+// Writes the 4000 data lines, all in the raw layout or all converted. An
+// interruption is noticed before each line (EInterrupted). A converted line
+// whose sample text is not a whole number is not written, and EConvertError
+// names that text.
+void WriteDataLines(AcquisitionFile& file, const DataLineInputs& inputs, bool raw);
+
+// Data line n (1 to 4000), without its CR LF, appended to `line`.
+void AppendDataLine(const DataLineInputs& inputs, int n, bool raw, std::string& line);
+std::string DataLine(const DataLineInputs& inputs, int n, bool raw);
+
+}  // namespace acq
