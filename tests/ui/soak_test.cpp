@@ -67,6 +67,14 @@ int OpenDescriptors() {
   return count;
 }
 
+// No descriptor stays open; the dialog's own watcher may close some of the
+// warm-up's meanwhile (it does under the sanitizers, slower).
+void ExpectNoDescriptorLeft(int descriptors_from) {
+  const int descriptors_now = OpenDescriptors();
+  QVERIFY2(descriptors_now <= descriptors_from,
+           qPrintable(QString("%1 open, %2 after the warm-up").arg(descriptors_now).arg(descriptors_from)));
+}
+
 // A folder with text files and sub-folders, as a data folder looks.
 void FillFolder(const ScratchFolder& folder) {
   for (int i = 0; i < kFolderFiles; ++i) {
@@ -145,11 +153,7 @@ class SoakTest : public QObject {
           kDialogRounds, qPrintable(Kib(heap_from)), kWarmUpRounds,
           static_cast<double>(growth) / 1024.0, kDialogRounds);
     QCOMPARE(static_cast<int>(QApplication::allWidgets().size()), widgets_from);
-    // None stays open; the dialog's own watcher may close some of the
-    // warm-up's meanwhile (it does under the sanitizers, slower).
-    const int descriptors_now = OpenDescriptors();
-    QVERIFY2(descriptors_now <= descriptors_from,
-             qPrintable(QString("%1 open, %2 after the warm-up").arg(descriptors_now).arg(descriptors_from)));
+    ExpectNoDescriptorLeft(descriptors_from);
     if (!kUnderAsan) {
       QVERIFY2(growth <= kDialogMarginBytes, qPrintable(Kib(growth) + " KiB"));
     }
@@ -191,11 +195,7 @@ class SoakTest : public QObject {
           kTransfers, qPrintable(Kib(heap_from)), kWarmUpRounds / 2,
           static_cast<double>(growth) / 1024.0, kTransfers);
     QCOMPARE(static_cast<int>(QApplication::allWidgets().size()), widgets_from);
-    // None stays open; the dialog's own watcher may close some of the
-    // warm-up's meanwhile (it does under the sanitizers, slower).
-    const int descriptors_now = OpenDescriptors();
-    QVERIFY2(descriptors_now <= descriptors_from,
-             qPrintable(QString("%1 open, %2 after the warm-up").arg(descriptors_now).arg(descriptors_from)));
+    ExpectNoDescriptorLeft(descriptors_from);
     if (!kUnderAsan) {
       QVERIFY2(growth <= kTransferMarginBytes, qPrintable(Kib(growth) + " KiB"));
     }
