@@ -204,13 +204,13 @@ class WindowTest : public QObject {
     QVERIFY2(control != nullptr, qPrintable(name));
     QVERIFY(control->inherits(kind.constData()));
     // Where the form's table puts it, in its parent's client area.
-    const acq::form::ControlSpec* spec = nullptr;
-    for (const acq::form::ControlSpec& each : acq::form::kControls) {
-      if (name == QLatin1String(each.name)) spec = &each;
+    const acq::form::ControlEntry* entry = nullptr;
+    for (const acq::form::ControlEntry& each : acq::form::kControls) {
+      if (name == QLatin1String(each.name)) entry = &each;
     }
-    QVERIFY(spec != nullptr);
+    QVERIFY(entry != nullptr);
     QCOMPARE(control->geometry(),
-             QRect(spec->rect.left, spec->rect.top, spec->rect.width, spec->rect.height));
+             QRect(entry->rect.left, entry->rect.top, entry->rect.width, entry->rect.height));
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
       QCOMPARE(button->text(), caption);
     } else if (auto* group = qobject_cast<QGroupBox*>(control)) {

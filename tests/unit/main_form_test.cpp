@@ -17,7 +17,7 @@
 namespace acq::form {
 
 void PrintTo(Control control, std::ostream* out) {
-  *out << (control == Control::kNone ? "(none)" : Spec(control).name);
+  *out << (control == Control::kNone ? "(none)" : EntryOf(control).name);
 }
 
 void PrintTo(const KeyAction& action, std::ostream* out) {
@@ -211,7 +211,7 @@ TEST(Accelerators, TheWindowsTable) {
       EXPECT_EQ(AcceleratorTarget(letter, OnOther(C::kNone)), C::kNone) << letter;
     }
   }
-  EXPECT_EQ(AcceleratorOf(Spec(C::kOtherItem).caption), 'a');
+  EXPECT_EQ(AcceleratorOf(EntryOf(C::kOtherItem).caption), 'a');
   EXPECT_EQ(AcceleratorTarget(0, OnOther(C::kNone)), C::kNone);
 }
 
@@ -223,7 +223,7 @@ TEST(Accelerators, LetterBehindTheFirstAmpersand) {
   EXPECT_EQ(AcceleratorOf("&&"), 0);
   EXPECT_EQ(AcceleratorOf("fin&"), 0);
   EXPECT_EQ(AcceleratorOf(""), 0);
-  EXPECT_EQ(AcceleratorOf(Spec(C::kSeparatorGroup).caption), 0);
+  EXPECT_EQ(AcceleratorOf(EntryOf(C::kSeparatorGroup).caption), 0);
 }
 
 // ------------------------------------------------------------ the focus
@@ -272,7 +272,7 @@ TEST(Focus, ItemsGoRound) {
 TEST(Geometry, ItemsAndEditBoxInTheWindow) {
   for (int i = 0; i < kItemCount; ++i) {
     EXPECT_EQ(ItemIndexOf(ItemControl(i)), i);
-    EXPECT_EQ(Spec(ItemControl(i)).parent, C::kSeparatorGroup);
+    EXPECT_EQ(EntryOf(ItemControl(i)).parent, C::kSeparatorGroup);
     EXPECT_EQ(RectInWindow(ItemControl(i)), (Rect{8, 26 + 17 * i, 175, 17})) << i;
   }
   EXPECT_EQ(ItemIndexOf(C::kSeparatorGroup), -1);
@@ -293,10 +293,10 @@ TEST(Geometry, ButtonRow) {
   // From left to right "&A propos", "&Transfert", "&Quitter", 7 pixels apart,
   // their tops set in that order to the outer height minus 74.
   for (std::size_t i = 0; i < kButtonRow.size(); ++i) {
-    const Rect rect = Spec(kButtonRow[i]).rect;
+    const Rect rect = EntryOf(kButtonRow[i]).rect;
     EXPECT_EQ(rect.top, 158);
     if (i > 0) {
-      const Rect left = Spec(kButtonRow[i - 1]).rect;
+      const Rect left = EntryOf(kButtonRow[i - 1]).rect;
       EXPECT_EQ(left.left + left.width + 7, rect.left);
     }
   }
@@ -308,9 +308,9 @@ TEST(Geometry, ButtonRow) {
 TEST(Geometry, ControlsAreNamedAndNumberedOnce) {
   // Ids are unique and away from IDOK and IDCANCEL by construction.
   std::set<std::string> names;
-  for (const ControlSpec& spec : kControls) {
-    EXPECT_TRUE(names.insert(spec.name).second) << spec.name;
-    EXPECT_EQ(ControlWithId(spec.id), spec.control) << spec.name;
+  for (const ControlEntry& entry : kControls) {
+    EXPECT_TRUE(names.insert(entry.name).second) << entry.name;
+    EXPECT_EQ(ControlWithId(entry.id), entry.control) << entry.name;
   }
   EXPECT_EQ(ControlWithId(1), C::kNone);
   EXPECT_EQ(ControlWithId(2), C::kNone);

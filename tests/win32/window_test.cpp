@@ -53,8 +53,8 @@ TEST(MainWindow, SizePlacementFrameAndFont) {
 
   // Bold Arial, characters 12 pixels high: the window and every control.
   std::vector<HWND> windows{app.handle()};
-  for (const form::ControlSpec& spec : form::kControls) {
-    windows.push_back(app.Control(spec.control));
+  for (const form::ControlEntry& entry : form::kControls) {
+    windows.push_back(app.Control(entry.control));
   }
   for (HWND window : windows) {
     LOGFONTA font{};
@@ -87,18 +87,18 @@ TEST(MainWindow, ControlsInCreationOrderWithTheirIdsTextsAndPlaces) {
   const char* const kClasses[] = {"Button", "Button", "Button", "msctls_progress32", "Button",
                                   "Button", "Button", "Button", "Button", "Button",
                                   "Button", "Button", "Edit"};
-  for (const form::ControlSpec& spec : form::kControls) {
-    SCOPED_TRACE(spec.name);
-    HWND control = app.Control(spec.control);
+  for (const form::ControlEntry& entry : form::kControls) {
+    SCOPED_TRACE(entry.name);
+    HWND control = app.Control(entry.control);
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(GetParent(control), app.handle());  // the items are the group's siblings
-    EXPECT_EQ(GetDlgCtrlID(control), spec.id);
-    EXPECT_STRCASEEQ(ClassOf(control).c_str(), kClasses[static_cast<int>(spec.control)]);
-    EXPECT_EQ(TextOf(control), spec.caption);
+    EXPECT_EQ(GetDlgCtrlID(control), entry.id);
+    EXPECT_STRCASEEQ(ClassOf(control).c_str(), kClasses[static_cast<int>(entry.control)]);
+    EXPECT_EQ(TextOf(control), entry.caption);
     const RECT rect = ClientRectOf(control, app.handle());
-    const form::Rect expected = form::RectInWindow(spec.control);
+    const form::Rect expected = form::RectInWindow(entry.control);
     EXPECT_EQ(rect.left, expected.left);
-    if (IsButtonRow(spec.control)) {
+    if (IsButtonRow(entry.control)) {
       // Whether the system reported a size at the first showing is its own
       // matter: the stored top, or the row's rule.
       const RECT frame = ScreenRect(app.handle());
@@ -108,7 +108,7 @@ TEST(MainWindow, ControlsInCreationOrderWithTheirIdsTextsAndPlaces) {
       EXPECT_EQ(rect.top, expected.top);
     }
     EXPECT_EQ(rect.right - rect.left, expected.width);
-    if (spec.kind != form::ControlKind::kEditBox) {  // which sets its height from its font
+    if (entry.kind != form::ControlKind::kEditBox) {  // which sets its height from its font
       EXPECT_EQ(rect.bottom - rect.top, expected.height);
     }
   }

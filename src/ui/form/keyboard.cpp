@@ -13,7 +13,7 @@ char LowerCase(char letter) {
 FocusMove Direction(bool forward) { return forward ? FocusMove::kForward : FocusMove::kBackward; }
 
 KeyAction AcceleratorAction(Control target) {
-  switch (Spec(target).kind) {
+  switch (EntryOf(target).kind) {
     case ControlKind::kPushButton:
       return {ActionKind::kClick, target, FocusMove::kNone};
     case ControlKind::kCheckBox:
@@ -119,16 +119,16 @@ Control AcceleratorTarget(char letter, const KeyboardState& state) {
   if (wanted == 0) {
     return Control::kNone;
   }
-  for (const ControlSpec& spec : kControls) {
-    if (AcceleratorOf(spec.caption) == wanted && CanTakeFocus(spec.control, state)) {
-      return spec.control;
+  for (const ControlEntry& entry : kControls) {
+    if (AcceleratorOf(entry.caption) == wanted && CanTakeFocus(entry.control, state)) {
+      return entry.control;
     }
   }
   return Control::kNone;
 }
 
 bool CanTakeFocus(Control control, const KeyboardState& state) {
-  if (control == Control::kNone || !TakesFocus(Spec(control).kind)) {
+  if (control == Control::kNone || !TakesFocus(EntryOf(control).kind)) {
     return false;
   }
   return control != Control::kOtherSeparatorEdit || state.edit_enabled;
@@ -136,10 +136,10 @@ bool CanTakeFocus(Control control, const KeyboardState& state) {
 
 std::vector<Control> TabStops(const KeyboardState& state) {
   std::vector<Control> stops;
-  for (const ControlSpec& spec : kControls) {
-    const int item = ItemIndexOf(spec.control);
-    if (item >= 0 ? item == state.selected_item : CanTakeFocus(spec.control, state)) {
-      stops.push_back(spec.control);
+  for (const ControlEntry& entry : kControls) {
+    const int item = ItemIndexOf(entry.control);
+    if (item >= 0 ? item == state.selected_item : CanTakeFocus(entry.control, state)) {
+      stops.push_back(entry.control);
     }
   }
   return stops;

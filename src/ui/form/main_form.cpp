@@ -26,20 +26,20 @@ static_assert(IdsAreUsable(),
 }  // namespace
 
 Control ControlWithId(int id) {
-  for (const ControlSpec& spec : kControls) {
-    if (spec.id == id) {
-      return spec.control;
+  for (const ControlEntry& entry : kControls) {
+    if (entry.id == id) {
+      return entry.control;
     }
   }
   return Control::kNone;
 }
 
 Rect RectInWindow(Control control) {
-  Rect rect = Spec(control).rect;
-  for (Control parent = Spec(control).parent; parent != Control::kNone;
-       parent = Spec(parent).parent) {
-    rect.left += Spec(parent).rect.left;
-    rect.top += Spec(parent).rect.top;
+  Rect rect = EntryOf(control).rect;
+  for (Control parent = EntryOf(control).parent; parent != Control::kNone;
+       parent = EntryOf(parent).parent) {
+    rect.left += EntryOf(parent).rect.left;
+    rect.top += EntryOf(parent).rect.top;
   }
   return rect;
 }

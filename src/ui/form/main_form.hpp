@@ -59,7 +59,7 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-struct ControlSpec {
+struct ControlEntry {
   Control control;
   ControlKind kind;
   const char* name;     // the control's identifier: Qt object name, tests' lookups
@@ -69,7 +69,7 @@ struct ControlSpec {
   Rect rect;            // in the client area of the parent
 };
 
-inline constexpr std::array<ControlSpec, kControlCount> kControls = {{
+inline constexpr std::array<ControlEntry, kControlCount> kControls = {{
     {Control::kTransferButton, ControlKind::kPushButton, "Button1", 101, "&Transfert",
      Control::kNone, {104, 158, 89, 32}},
     {Control::kQuitButton, ControlKind::kPushButton, "Button2", 102, "&Quitter", Control::kNone,
@@ -101,10 +101,10 @@ inline constexpr std::array<ControlSpec, kControlCount> kControls = {{
      {120, 88, 41, 23}},
 }};
 
-constexpr const ControlSpec& Spec(Control control) {
+constexpr const ControlEntry& EntryOf(Control control) {
   return kControls[static_cast<std::size_t>(control)];
 }
-constexpr int ControlId(Control control) { return Spec(control).id; }
+constexpr int ControlId(Control control) { return EntryOf(control).id; }
 // The control with that Win32 id; kNone for any other id.
 Control ControlWithId(int id);
 // The control's rectangle in the window's client area.

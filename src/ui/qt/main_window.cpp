@@ -46,9 +46,9 @@ class WholeAreaButton final : public Button {
   bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
 };
 
-QWidget* NewControl(const form::ControlSpec& spec, QWidget* parent) {
-  const QString caption = FormText(spec.caption);
-  switch (spec.kind) {
+QWidget* NewControl(const form::ControlEntry& entry, QWidget* parent) {
+  const QString caption = FormText(entry.caption);
+  switch (entry.kind) {
     case form::ControlKind::kPushButton:
       return new QPushButton(caption, parent);
     case form::ControlKind::kProgressBar:
@@ -139,18 +139,18 @@ MainWindow::~MainWindow() {
 // The controls in the form's order, each placed as the form says.
 void MainWindow::CreateControls() {
   separator_items_ = new QButtonGroup(this);
-  for (const form::ControlSpec& spec : form::kControls) {
-    QWidget* parent = spec.parent == form::Control::kNone ? this : Widget(spec.parent);
-    QWidget* control = NewControl(spec, parent);
-    control->setObjectName(FormText(spec.name));
-    control->setGeometry(spec.rect.left, spec.rect.top, spec.rect.width, spec.rect.height);
-    if (!form::TakesFocus(spec.kind)) {
+  for (const form::ControlEntry& entry : form::kControls) {
+    QWidget* parent = entry.parent == form::Control::kNone ? this : Widget(entry.parent);
+    QWidget* control = NewControl(entry, parent);
+    control->setObjectName(FormText(entry.name));
+    control->setGeometry(entry.rect.left, entry.rect.top, entry.rect.width, entry.rect.height);
+    if (!form::TakesFocus(entry.kind)) {
       control->setFocusPolicy(Qt::NoFocus);
     }
-    if (const int item = form::ItemIndexOf(spec.control); item >= 0) {
+    if (const int item = form::ItemIndexOf(entry.control); item >= 0) {
       separator_items_->addButton(qobject_cast<QAbstractButton*>(control), item);
     }
-    controls_[static_cast<std::size_t>(spec.control)] = control;
+    controls_[static_cast<std::size_t>(entry.control)] = control;
   }
   transfer_button_ = qobject_cast<QPushButton*>(Widget(form::Control::kTransferButton));
   quit_button_ = qobject_cast<QPushButton*>(Widget(form::Control::kQuitButton));
@@ -167,9 +167,9 @@ QWidget* MainWindow::Widget(form::Control control) const {
 }
 
 form::Control MainWindow::ControlOf(const QWidget* widget) const {
-  for (const form::ControlSpec& spec : form::kControls) {
-    if (widget != nullptr && Widget(spec.control) == widget) {
-      return spec.control;
+  for (const form::ControlEntry& entry : form::kControls) {
+    if (widget != nullptr && Widget(entry.control) == widget) {
+      return entry.control;
     }
   }
   return form::Control::kNone;

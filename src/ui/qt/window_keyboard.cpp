@@ -92,9 +92,9 @@ form::KeyboardState WindowKeyboard::State() const {
 
 void WindowKeyboard::UpdateDefaultButton() {
   const form::Control target = form::EnterTarget(window_.ControlOf(window_.focusWidget()));
-  for (const form::ControlSpec& spec : form::kControls) {
-    if (spec.kind == form::ControlKind::kPushButton) {
-      qobject_cast<QPushButton*>(window_.Widget(spec.control))->setDefault(spec.control == target);
+  for (const form::ControlEntry& entry : form::kControls) {
+    if (entry.kind == form::ControlKind::kPushButton) {
+      qobject_cast<QPushButton*>(window_.Widget(entry.control))->setDefault(entry.control == target);
     }
   }
 }

@@ -116,16 +116,16 @@ MainWindow::~MainWindow() {
 // ones before it, so the items lie on the group's frame and the edit box
 // over the group.
 void MainWindow::CreateControls() {
-  for (const form::ControlSpec& spec : form::kControls) {
-    const form::Rect rect = form::RectInWindow(spec.control);
+  for (const form::ControlEntry& entry : form::kControls) {
+    const form::Rect rect = form::RectInWindow(entry.control);
     HWND control = CreateWindowExA(
-        spec.kind == form::ControlKind::kEditBox ? WS_EX_CLIENTEDGE : 0, ControlClass(spec.kind),
-        spec.caption, ControlStyle(spec.kind), rect.left, rect.top, rect.width, rect.height,
-        window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)),
+        entry.kind == form::ControlKind::kEditBox ? WS_EX_CLIENTEDGE : 0, ControlClass(entry.kind),
+        entry.caption, ControlStyle(entry.kind), rect.left, rect.top, rect.width, rect.height,
+        window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)),
         GetModuleHandleA(nullptr), nullptr);
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    controls_[static_cast<std::size_t>(spec.control)] = control;
+    controls_[static_cast<std::size_t>(entry.control)] = control;
   }
 
   HWND progress = Control(form::Control::kProgressBar);
@@ -158,9 +158,9 @@ HWND MainWindow::Control(form::Control control) const {
 }
 
 form::Control MainWindow::ControlOf(HWND control) const {
-  for (const form::ControlSpec& spec : form::kControls) {
-    if (control != nullptr && Control(spec.control) == control) {
-      return spec.control;
+  for (const form::ControlEntry& entry : form::kControls) {
+    if (control != nullptr && Control(entry.control) == control) {
+      return entry.control;
     }
   }
   return form::Control::kNone;
@@ -193,10 +193,10 @@ void MainWindow::UpdateDefaultButton() {
     return;
   }
   const form::Control target = form::EnterTarget(ControlOf(GetFocus()));
-  for (const form::ControlSpec& spec : form::kControls) {
-    if (spec.kind == form::ControlKind::kPushButton) {
-      SendMessageA(Control(spec.control), BM_SETSTYLE,
-                   (spec.control == target ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | BS_NOTIFY, TRUE);
+  for (const form::ControlEntry& entry : form::kControls) {
+    if (entry.kind == form::ControlKind::kPushButton) {
+      SendMessageA(Control(entry.control), BM_SETSTYLE,
+                   (entry.control == target ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | BS_NOTIFY, TRUE);
     }
   }
 }
