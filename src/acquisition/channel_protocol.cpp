@@ -86,6 +86,8 @@ std::int32_t ReadChannelHeader(CommandBuffer& buffer, bool check_model) {
   return TextToInt(std::string_view(&buffer[kDigitPosition], 1));
 }
 
+char ModelByte(const CommandBuffer& buffer) { return buffer[kModelPosition]; }
+
 std::string ParameterText(const CommandBuffer& buffer) {
   const void* zero = std::memchr(buffer.data(), '\0', kRecordSize);
   const std::size_t length =

@@ -36,6 +36,9 @@ void SendHandshake(CommandBuffer& buffer, std::chrono::milliseconds limit = kHan
 // byte 4 is not a decimal digit).
 std::int32_t ReadChannelHeader(CommandBuffer& buffer, bool check_model);
 
+// The model byte of the header that ReadChannelHeader left in the buffer.
+char ModelByte(const CommandBuffer& buffer);
+
 // Reads 4000 samples into the bank of `digit`, which must have one (calling
 // `progress(n)` before sample n; GpibFailure "2-ibrd error" when a sample read
 // ends with ERR), then the 2-byte gap and the 8 parameter records, whose

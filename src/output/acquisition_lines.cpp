@@ -1,6 +1,7 @@
 #include "output/acquisition_lines.hpp"
 
 #include <array>
+#include <charconv>
 #include <memory>
 
 #include "common/errors.hpp"
@@ -35,12 +36,9 @@ std::string SeparatorText(int item_index, std::string_view special) {
 
 void WriteHeaderBlock(AcquisitionFile& file, std::int32_t channel_digit,
                       std::string_view separator, const ParameterBlock& block) {
-  static constexpr const char* kLabels[8] = {
-      "Reset V-Zero", "Reset H-Zero", "Rien",         "H-zero",
-      "V-Norm Digit", "V-Norm Power", "H-Norm Digit", "H-Norm Power"};
   const std::string digit = std::to_string(channel_digit);
   for (std::size_t i = 0; i < block.size(); ++i) {
-    std::string line = kLabels[i];
+    std::string line = kParameterNames[i];
     line += '(';
     line += digit;
     line += ") ";
@@ -111,6 +109,11 @@ class DataLineText {
         second_column_(ColumnScale(inputs, 1), inputs.decimal_separator) {}
 
   void Append(int n, bool raw, std::string& line) {
+    if (raw && inputs_.numbered_raw) {
+      char digits[8];
+      line.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+      line.append(separator_);
+    }
     if (!inputs_.second) {
       const std::string_view sample = store_.Sample(inputs_.first.digit, n);
       if (raw) {

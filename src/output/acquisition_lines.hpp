@@ -2,6 +2,7 @@
 // The text of the acquisition file: the separator, the header blocks of the
 // channels and the 4000 data lines.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,11 @@ namespace acq {
 // The separator text of item 0..4 of the separator group; item 4 takes the
 // edit box's text as it is, empty included.
 std::string SeparatorText(int item_index, std::string_view special);
+
+// The names of the parameter block's values, in the block's order.
+inline constexpr std::array<const char*, 8> kParameterNames = {
+    "Reset V-Zero", "Reset H-Zero", "Rien",         "H-zero",
+    "V-Norm Digit", "V-Norm Power", "H-Norm Digit", "H-Norm Power"};
 
 // The 8 header lines of a channel's parameter block. Throws EConvertError
 // "Résultat de Format supérieur à 4096 caractères" for a line over 4096
@@ -38,6 +44,9 @@ struct DataLineInputs {
   char decimal_separator = '.';
   ChannelDescription first;
   std::optional<ChannelDescription> second;  // when a second channel was read
+  // The raw lines start with the sample number and the separator (the file
+  // for analysis tools, whose raw columns are n and the sample texts).
+  bool numbered_raw = false;
 };
 
 // Writes the 4000 data lines, all in the raw layout or all converted. An

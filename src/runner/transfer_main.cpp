@@ -23,11 +23,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage : acq3091-transfer [--separator espace|virgule|point-virgule|tabulation|autre]\n"
-    "                         [--special TEXTE] [--raw] [--two-channels] [--bus BUS] FICHIER\n"
+    "                         [--special TEXTE] [--raw] [--two-channels] [--bus BUS]\n"
+    "                         [--format texte|analyse] FICHIER\n"
     "        acq3091-transfer --version\n"
     "\n"
     "Lit une ou deux voies du Nicolet 3091 (GPIB, adresse 14) et les écrit dans FICHIER.\n"
-    "  --separator     séparateur des champs (espace par défaut)\n"
+    "  --separator     séparateur des champs (espace par défaut, virgule avec\n"
+    "                  --format analyse)\n"
     "  --special       le texte du séparateur « autre » (avec --separator autre)\n"
     "  --raw           données brutes, sans conversion\n"
     "  --two-channels  deux voies\n"
@@ -35,6 +37,8 @@ constexpr const char* kUsage =
     "                  prologix:serial:PORT[:BAUDS] ou prologix:tcp:HÔTE[:PORT] (contrôleur\n"
     "                  Prologix ou AR488) ; sinon ACQ3091_BUS, puis la ligne bus= du fichier\n"
     "                  de réglages\n"
+    "  --format        texte (le format du programme, par défaut) ou analyse\n"
+    "                  (lignes de commentaire #, noms des colonnes, point décimal)\n"
     "  --version       affiche la version du programme\n"
     "Sortie : 0 transfert terminé, 1 erreur, 2 mauvais usage.\n"
     "Ctrl+C ou un signal d'arrêt interrompt le transfert comme une erreur, puis le\n"
@@ -42,6 +46,7 @@ constexpr const char* kUsage =
 
 // Exit status of a transfer stopped by a driver failure.
 constexpr int kFailureStatus = 1;
+constexpr int kSeparatorVirgule = 1;
 constexpr int kSeparatorAutre = 4;
 
 int SeparatorItemNamed(std::string_view name) {
@@ -69,6 +74,7 @@ int main(int argc, char** argv) {
   acq::HeadlessWindow window;  // the options, fixed from the command line
   bool have_file = false;
   bool have_special = false;
+  bool have_separator = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -83,7 +89,8 @@ int main(int argc, char** argv) {
       window.raw = true;
     } else if (arg == "--two-channels") {
       window.two_channels = true;
-    } else if (arg == "--separator" || arg == "--special" || arg == "--bus") {
+    } else if (arg == "--separator" || arg == "--special" || arg == "--bus" ||
+               arg == "--format") {
       if (i + 1 >= argc) {
         return Usage("il manque la valeur d'une option");
       }
@@ -93,8 +100,16 @@ int main(int argc, char** argv) {
         have_special = true;
       } else if (arg == "--bus") {
         acq::SetBusOption(value);
+      } else if (arg == "--format") {
+        const auto format = acq::FileFormatNamed(value);
+        if (!format) {
+          return Usage("format inconnu");
+        }
+        window.format = *format;
       } else if ((window.separator_item = SeparatorItemNamed(value)) < 0) {
         return Usage("séparateur inconnu");
+      } else {
+        have_separator = true;
       }
     } else if (arg == "--") {
       if (i + 2 != argc || have_file) {
@@ -110,6 +125,9 @@ int main(int argc, char** argv) {
       window.file = argv[i];
       have_file = true;
     }
+  }
+  if (!have_separator && window.format == acq::FileFormat::kAnalysis) {
+    window.separator_item = kSeparatorVirgule;
   }
   if (!have_file || window.file.empty()) {
     return Usage("il manque le fichier");
