@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gpib/gpib_failure.hpp"
+#include "support/run_process.hpp"
 #include "window_driver.hpp"
 
 namespace acq::test {
@@ -138,6 +139,34 @@ TEST(Program, ClosedByItsFrameEndsWithExitCodeZero) {
   EXPECT_EQ(TextOf(window), form::kWindowCaption);
   PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_EQ(program.ExitCode(), 0);
+}
+
+// The command line, answered without the window: on the standard output or
+// error that the one who started it gave (here files, as a redirection
+// gives), with the exit code. A window that opened would keep it running.
+TEST(Program, CommandLineIsAnsweredWithoutTheWindow) {
+  struct Row {
+    std::vector<std::string> args;
+    int status;
+    std::string out;  // its beginning, or "" for nothing
+    std::string err;
+  };
+  const std::string usage = "usage : acq3091\n";
+  const std::string other = "acq3091 : la fen\xEAtre ne prend pas d'autre argument\n";  // code page 1252
+  const std::vector<Row> rows = {
+      {{"--version"}, 0, std::string("acq3091 ") + ACQ_PROJECT_VERSION + "\n", ""},
+      {{"--help"}, 0, usage, ""},
+      {{"--bogus"}, 2, "", "acq3091 : option inconnue\n" + usage},
+      {{"mesure.txt"}, 2, "", other + usage},
+      {{"--version", "--help"}, 2, "", other + usage}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args.front());
+    const ProcessResult result = RunProcessIn("", kProgram, row.args, {}, std::chrono::seconds(20));
+    EXPECT_FALSE(result.timed_out) << "the window opened";
+    EXPECT_EQ(result.status, row.status);
+    EXPECT_EQ(result.out.substr(0, row.out.empty() ? std::string::npos : row.out.size()), row.out);
+    EXPECT_EQ(result.err.substr(0, row.err.empty() ? std::string::npos : row.err.size()), row.err);
+  }
 }
 
 // The icon, the version of the project and the manifest for common controls 6.
