@@ -11,13 +11,13 @@
 #endif
 #include <windows.h>
 
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "gpib/gpib_driver.hpp"
 #include "support/binding_failures.hpp"
+#include "support/old_file.hpp"
 #include "support/path_failures.hpp"
 #include "support/run_process.hpp"
 #include "support/sim_scenario.hpp"
@@ -92,18 +92,15 @@ class WindowsRunner : public ::testing::Test {
 class RunnerBindingFailure : public WindowsRunner,
                              public ::testing::WithParamInterface<BindingFailureRow> {};
 
-TEST_P(RunnerBindingFailure, BoxThenExitStatusOneAndAnEmptyFile) {
+TEST_P(RunnerBindingFailure, BoxThenExitStatusOneAndTheOldFileUnchanged) {
   const BindingFailureRow& row = GetParam();
-  {
-    std::ofstream old(File(), std::ios::binary);
-    old << "old contents";
-  }
+  WriteOldFile(File());
   const ProcessResult result =
       Run({"out.txt"}, row.driver_folder.empty() ? "" : kBuild + "\\" + Native(row.driver_folder));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "Erreur: " + row.box + "\r\n");
-  // The file was created, empty, before the binding.
-  EXPECT_EQ(ReadFileBytes(File()), "");
+  // The file was opened before the binding, and nothing written to it.
+  ExpectOldBytesOrWholeLines(ReadFileBytes(File()), kOldBytesKept);
   std::vector<std::string> names;
   for (const LoggedCall& call : ReadSimLog(log_)) names.push_back(call.name);
   EXPECT_EQ(names, row.log);
