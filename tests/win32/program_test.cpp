@@ -6,8 +6,10 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "common/shell.hpp"
 #include "gpib/gpib_failure.hpp"
 #include "support/run_process.hpp"
 #include "window_driver.hpp"
@@ -21,15 +23,23 @@ constexpr const char* kProgram = ACQ_TEST_BUILD_DIR "/acq3091.exe";
 // windows on this process's desktop.
 class ChildProgram {
  public:
-  explicit ChildProgram(const std::string& settings) {
+  // With `arguments`, it is started as from the desktop: no standard
+  // handles, no console.
+  explicit ChildProgram(const std::string& settings, const std::string& arguments = "") {
     _putenv_s("ACQ3091_SIM", settings.c_str());
     std::string desktop = OwnDesktopName();
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     startup.lpDesktop = desktop.data();
     std::string command = std::string("\"") + kProgram + "\"";
-    started_ = CreateProcessA(kProgram, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                              &startup, &process_);
+    DWORD flags = 0;
+    if (!arguments.empty()) {
+      command += " " + arguments;
+      startup.dwFlags = STARTF_USESTDHANDLES;  // all three null
+      flags = DETACHED_PROCESS;
+    }
+    started_ = CreateProcessA(kProgram, command.data(), nullptr, nullptr, FALSE, flags, nullptr,
+                              nullptr, &startup, &process_);
     _putenv_s("ACQ3091_SIM", "");
   }
   ~ChildProgram() {
@@ -166,6 +176,27 @@ TEST(Program, CommandLineIsAnsweredWithoutTheWindow) {
     EXPECT_EQ(result.status, row.status);
     EXPECT_EQ(result.out.substr(0, row.out.empty() ? std::string::npos : row.out.size()), row.out);
     EXPECT_EQ(result.err.substr(0, row.err.empty() ? std::string::npos : row.err.size()), row.err);
+  }
+}
+
+// Started without standard output and without a console to attach to (as
+// from the desktop), it shows the answer in a box.
+TEST(Program, CommandLineWithoutAConsoleIsAnsweredInABox) {
+  for (const auto& [arguments, exit_code, first_line] :
+       {std::tuple<std::string, long, std::string>{"--version", 0,
+                                                   std::string("acq3091 ") + ACQ_PROJECT_VERSION},
+        {"--bogus", 2, "acq3091 : option inconnue"}}) {
+    ChildProgram program("", arguments);
+    ASSERT_TRUE(program.started());
+    HWND box = program.Dialog();
+    ASSERT_NE(box, nullptr) << arguments;
+    ASSERT_TRUE(IsMessageBox(box));
+    EXPECT_EQ(TextOf(box), kApplicationTitle);
+    const std::string text = TextOf(GetDlgItem(box, win32::kBoxTextId));
+    EXPECT_EQ(text.substr(0, text.find('\r')), first_line);
+    EXPECT_EQ(program.MainWindow(0), nullptr) << "the window opened";
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(program.ExitCode(), exit_code);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "common/shell.hpp"
+#include "message_box.hpp"
 
 namespace acq::win32 {
 namespace {
@@ -50,7 +51,12 @@ void PrintCommandLineAnswer(const std::string& text, bool error) {
       return;
     }
   }
-  MessageBoxA(nullptr, text.c_str(), kApplicationTitle, error ? MB_ICONERROR : MB_ICONINFORMATION);
+  // The program's own box, whose label ends a line at each carriage return.
+  std::string lines;
+  for (const char c : text) {
+    lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  }
+  ShowMessageBox(nullptr, kApplicationTitle, error ? BoxIcon::kStop : BoxIcon::kInformation, lines);
 }
 
 }  // namespace acq::win32
