@@ -11,6 +11,7 @@
 #endif
 #include <windows.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -158,6 +159,26 @@ TEST_F(WindowsRunner, DriverBesideTheProgramIsFoundFirst) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(LineCount(ReadFileBytes(File())), 4016u);
+}
+
+// The settings file beside the program, as Notepad saves it as "Unicode"
+// (UTF-16LE after its mark), its key in capitals: read, and a malformed
+// setting refused, naming the file and the line.
+TEST_F(WindowsRunner, SettingsFileBesideTheProgramInUtf16) {
+  const std::string app = Native(folder_.File("app"));
+  ASSERT_TRUE(CreateDirectoryA(app.c_str(), nullptr));
+  ASSERT_TRUE(CopyFileA(kRunner.c_str(), (app + "\\acq3091-transfer.exe").c_str(), FALSE));
+  std::string settings = "\xFF\xFE";
+  for (const char c : std::string("; banc\r\nBUS=prologix:tcp:host:0\r\n")) settings += {c, '\0'};
+  std::ofstream(app + "\\acq3091.ini", std::ios::binary) << settings;
+
+  const ProcessResult result = Run({"out.txt"}, kDriverFolder, {}, app + "\\acq3091-transfer.exe");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_THAT(result.err, ::testing::HasSubstr(
+                              "acq3091-transfer : R\xE9glage du bus incorrect (acq3091.ini, ligne 2) : "
+                              "'prologix:tcp:host:0'"));
+  EXPECT_EQ(GetFileAttributesA(File().c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(BusUntouched());
 }
 
 struct FileErrorRow {
