@@ -73,6 +73,10 @@ void Release(TransferWindow& window, RunState& run) {
 void RunTransfer(TransferWindow& window, RunState& run, const std::string& path) {
   const BusChoice bus = ChosenBus();  // a malformed setting touches neither the file nor the bus
   ThrowIfInterrupted();
+  // Opened, and locked against a second transfer, before the bus is touched;
+  // a file that is there keeps its bytes until its first line goes out (the
+  // first header block, or the whole file for analysis tools), so that a
+  // failure before it leaves the file as it was.
   run.file.emplace(path);
   BindBus(bus);
   // The file for analysis tools is written whole once the instrument is
