@@ -10,6 +10,7 @@
 #include <string>
 
 #include "acquisition/headless_window.hpp"
+#include "clocks.hpp"
 #include "common/shell.hpp"
 
 namespace {
@@ -31,7 +32,7 @@ class SilentShell final : public acq::Shell {
 
 // Runs one transfer as the iteration, whose time it adds to `seconds`; false,
 // with the run marked failed, when the transfer did not complete.
-bool TimedTransfer(benchmark::State& state, acq::TransferWindow& window, double& seconds) {
+inline bool TimedTransfer(benchmark::State& state, acq::TransferWindow& window, double& seconds) {
   const auto start = std::chrono::steady_clock::now();
   if (acq::TransferCommand(window) != acq::TransferOutcome::kCompleted) {
     state.SkipWithError("transfer failed");

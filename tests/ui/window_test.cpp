@@ -823,11 +823,25 @@ class WindowTest : public QObject {
     form_->SetProgressMax(8000);
     QCOMPARE(form_->progress_bar()->maximum(), 8000);
     paints = 0;
+    // At every position the bar shows what a bar given that position shows,
+    // though only the positions that change its look reach it.
+    QProgressBar reference(form_.get());
+    reference.setGeometry(form_->progress_bar()->geometry());
+    reference.setTextVisible(false);
+    reference.setRange(0, 8000);
+    reference.lower();
+    int given = 0;
     for (int n = 1; n <= 8000; ++n) {
+      const int before = form_->progress_bar()->value();
       form_->SetProgressPosition(n);
+      given += form_->progress_bar()->value() != before ? 1 : 0;
+      reference.setValue(n);
+      QVERIFY2(form_->progress_bar()->grab().toImage() == reference.grab().toImage(),
+               qPrintable(QString::number(n)));
     }
     QCOMPARE(form_->progress_bar()->value(), 8000);
-    QVERIFY2(paints >= 100, qPrintable(QString::number(paints)));
+    QVERIFY2(given <= form_->progress_bar()->width() + 2, qPrintable(QString::number(given)));
+    QVERIFY2(paints >= given && paints >= 100, qPrintable(QString::number(paints)));
 
     int form_paints = 0;
     PaintCounter form_counter(&form_paints);

@@ -59,17 +59,6 @@ class ApplicationStyle final : public QProxyStyle {
     return icon;
   }
 
-  // A progress bar draws itself again whenever its bar has grown by a pixel
-  // (Qt waits for a whole chunk of the style otherwise): no event loop runs
-  // during a transfer, and each position that is set shows at once.
-  int pixelMetric(PixelMetric metric, const QStyleOption* option,
-                  const QWidget* widget) const override {
-    if (metric == QStyle::PM_ProgressBarChunkWidth) {
-      return 1;
-    }
-    return QProxyStyle::pixelMetric(metric, option, widget);
-  }
-
  private:
   mutable std::mutex icons_mutex_;
   mutable std::map<std::pair<StandardPixmap, Qt::LayoutDirection>, QIcon> icons_;

@@ -19,6 +19,8 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionProgressBar>
 #include <QToolTip>
 
 #include <cstddef>
@@ -65,6 +67,19 @@ QWidget* NewControl(const form::ControlEntry& entry, QWidget* parent) {
   return new QLineEdit(parent);
 }
 
+// The length of the bar's filled part when full: the width of the contents
+// that the style draws the bar in.
+int FillWidth(const QProgressBar& bar) {
+  QStyleOptionProgressBar option;
+  option.initFrom(&bar);
+  option.minimum = bar.minimum();
+  option.maximum = bar.maximum();
+  option.progress = bar.value();
+  option.textVisible = bar.isTextVisible();
+  option.state |= QStyle::State_Horizontal;
+  return bar.style()->subElementRect(QStyle::SE_ProgressBarContents, &option, &bar).width();
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -102,6 +117,7 @@ MainWindow::MainWindow(QWidget* parent)
   progress_bar_->setValue(form::kProgressMinimum);
   progress_bar_->setTextVisible(false);
   progress_bar_->setVisible(false);
+  SyncProgress();
 
   // Selected while the window is built: no change event.
   separator_item(form::kInitialItem)->setChecked(true);
@@ -250,6 +266,7 @@ bool MainWindow::RawFlag() { return raw_data_box_->isChecked(); }
 bool MainWindow::TwoChannelFlag() { return two_channels_box_->isChecked(); }
 
 void MainWindow::SetProgressVisible(bool visible) {
+  SyncProgress();
   progress_bar_->setVisible(visible);
   // No event loop runs during a transfer: draw the change now.
   if (visible) {
@@ -259,11 +276,27 @@ void MainWindow::SetProgressVisible(bool visible) {
   }
 }
 
-void MainWindow::SetProgressMax(int max) { progress_bar_->setMaximum(form::ProgressValue(max)); }
+void MainWindow::SetProgressMax(int max) {
+  progress_bar_->setMaximum(form::ProgressValue(max));
+  SyncProgress();
+}
 
 void MainWindow::SetProgressPosition(int position) {
-  // QProgressBar::setValue repaints at once whenever the drawn bar changes.
-  progress_bar_->setValue(form::ProgressValue(position));
+  // Only a position that changes what the bar shows reaches it, and it is
+  // drawn at once: no event loop runs during a transfer. Qt's own choice
+  // of when to draw again is left out.
+  if (!progress_.Take(form::ProgressValue(position))) {
+    return;
+  }
+  progress_bar_->setUpdatesEnabled(false);
+  progress_bar_->setValue(progress_.held());
+  progress_bar_->setUpdatesEnabled(true);
+  progress_bar_->repaint();
+}
+
+void MainWindow::SyncProgress() {
+  progress_bar_->setValue(progress_.position());
+  progress_.Reset(FillWidth(*progress_bar_), progress_bar_->maximum(), progress_bar_->value());
 }
 
 void MainWindow::SetWaitCursor(bool wait) {
