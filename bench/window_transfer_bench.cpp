@@ -78,7 +78,6 @@ int main(int argc, char** argv) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
-  acq::PrepareApplication();
   int qt_argc = 1;
   QApplication app(qt_argc, argv);
   acq::SetUpApplication(app);

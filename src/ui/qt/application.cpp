@@ -66,13 +66,6 @@ class ApplicationStyle final : public QProxyStyle {
 
 }  // namespace
 
-void PrepareApplication() {
-  // Every position and size of the window is in pixels of the screen.
-  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-  qunsetenv("QT_SCALE_FACTOR");
-  qunsetenv("QT_SCREEN_SCALE_FACTORS");
-}
-
 QIcon ApplicationIcon() {
   QIcon icon;
   for (int size : {16, 32, 48, 64, 128, 256}) {
@@ -109,7 +102,6 @@ int RunApplication(int& argc, char** argv, const std::function<void(MainWindow&)
   // program in order: a transfer as an error does, then the window.
   IgnoreWriteSignals();
   InstallInterruptionHandlers();
-  PrepareApplication();
   // The program takes no command line: Qt's own options (-style,
   // -qwindowtitle, -reverse...) must not change the window either.
   static int fixed_argc = 1;

@@ -28,6 +28,7 @@
 #include "common/shell.hpp"
 #include "common/interruption.hpp"
 #include "form_text.hpp"
+#include "framed_group.hpp"
 #include "gpib/gpib_driver.hpp"
 #include "output/decimal_separator.hpp"
 #include "ui/form/keyboard.hpp"
@@ -58,7 +59,7 @@ QWidget* NewControl(const form::ControlEntry& entry, QWidget* parent) {
     case form::ControlKind::kCheckBox:
       return new WholeAreaButton<QCheckBox>(caption, parent);
     case form::ControlKind::kGroupBox:
-      return new QGroupBox(caption, parent);
+      return new FramedGroup(caption, parent);
     case form::ControlKind::kRadioButton:
       return new WholeAreaButton<QRadioButton>(caption, parent);
     case form::ControlKind::kEditBox:
