@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "output/decimal_separator.hpp"
@@ -199,6 +200,58 @@ TEST(MainWindow, ButtonRowFollowsTheReportedHeight) {
     EXPECT_EQ(rect.top, (frame.bottom - frame.top) - 74);
     EXPECT_EQ(rect.left, form::RectInWindow(button).left);
   }
+}
+
+// The client area of a control as it draws it.
+std::vector<std::uint32_t> Drawn(HWND control) {
+  RECT client{};
+  GetClientRect(control, &client);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = client.right;
+  info.bmiHeader.biHeight = -client.bottom;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessageA(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  GdiFlush();
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  std::vector<std::uint32_t> drawn(pixels, pixels + client.right * client.bottom);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return drawn;
+}
+
+TEST(MainWindow, ProgressBarShowsEveryPositionsLook) {
+  // Only the positions that change what the bar shows reach it; at every
+  // position it shows what a bar given that position shows, and whoever
+  // reads its position reads the last one the window was given.
+  WindowApp app;
+  win32::MainWindow& window = app.window();
+  HWND bar = app.Control(Control::kProgressBar);
+  window.SetProgressVisible(true);
+  window.SetProgressMax(8000);
+  const RECT place = ClientRectOf(bar, app.handle());
+  HWND reference = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD, place.left, place.top,
+                                   place.right - place.left, place.bottom - place.top,
+                                   app.handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
+  SendMessageA(reference, PBM_SETRANGE32, 0, 8000);
+  for (int n = 1; n <= 8000; ++n) {
+    window.SetProgressPosition(n);
+    SendMessageA(reference, PBM_SETPOS, static_cast<WPARAM>(n), 0);
+    ASSERT_TRUE(Drawn(bar) == Drawn(reference)) << n;
+    if (n % 500 == 7) {
+      EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), n);  // read: given at once
+    }
+  }
+  DestroyWindow(reference);
+  window.SetProgressPosition(0);
+  window.SetProgressVisible(false);
+  EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 0);
 }
 
 TEST(MainWindow, SettingsChangeReadsTheDecimalSeparatorAgain) {

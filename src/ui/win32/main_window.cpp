@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "common/shell.hpp"
@@ -63,6 +64,31 @@ int EditHeight(HWND edit, HFONT font) {
   SelectObject(dc, old);
   ReleaseDC(edit, dc);
   return metrics.tmHeight + 8 * GetSystemMetrics(SM_CYBORDER);
+}
+
+// The length of the bar's filled part when full: its client area less the
+// frame it draws, the theme's content margins when it has a theme (uxtheme
+// is loaded then, by the controls themselves), a pixel on each side
+// otherwise.
+int FillWidth(HWND bar) {
+  RECT client{};
+  GetClientRect(bar, &client);
+  if (HMODULE uxtheme = GetModuleHandleW(L"uxtheme.dll")) {
+    using WindowTheme = HANDLE(WINAPI*)(HWND);
+    using ContentRect = HRESULT(WINAPI*)(HANDLE, HDC, int, int, const RECT*, RECT*);
+    const auto window_theme =
+        reinterpret_cast<WindowTheme>(reinterpret_cast<void*>(GetProcAddress(uxtheme, "GetWindowTheme")));
+    const auto content_rect = reinterpret_cast<ContentRect>(
+        reinterpret_cast<void*>(GetProcAddress(uxtheme, "GetThemeBackgroundContentRect")));
+    HANDLE theme = window_theme != nullptr ? window_theme(bar) : nullptr;
+    constexpr int kBarPart = 1;  // PP_BAR
+    RECT content{};
+    if (theme != nullptr && content_rect != nullptr &&
+        SUCCEEDED(content_rect(theme, nullptr, kBarPart, 0, &client, &content))) {
+      return content.right - content.left;
+    }
+  }
+  return client.right - client.left - 2;
 }
 
 }  // namespace
@@ -131,6 +157,8 @@ void MainWindow::CreateControls() {
   HWND progress = Control(form::Control::kProgressBar);
   SendMessageA(progress, PBM_SETRANGE32, form::kProgressMinimum, form::kProgressMaximum);
   SendMessageA(progress, PBM_SETPOS, form::kProgressMinimum, 0);
+  SetWindowSubclass(progress, &MainWindow::ProgressProc, 1, reinterpret_cast<DWORD_PTR>(this));
+  SyncProgress();
 
   // Selected while the window is built: OnSeparatorChanged does not run.
   HWND first = Control(form::ItemControl(form::kInitialItem));
@@ -423,6 +451,7 @@ bool MainWindow::TwoChannelFlag() {
 }
 
 void MainWindow::SetProgressVisible(bool visible) {
+  SyncProgress();
   HWND progress = Control(form::Control::kProgressBar);
   ShowWindow(progress, visible ? SW_SHOWNA : SW_HIDE);
   // No message loop runs during a transfer: draw the change now.
@@ -432,12 +461,41 @@ void MainWindow::SetProgressVisible(bool visible) {
 void MainWindow::SetProgressMax(int max) {
   SendMessageA(Control(form::Control::kProgressBar), PBM_SETRANGE32, form::kProgressMinimum,
                form::ProgressValue(max));
+  SyncProgress();
 }
 
 void MainWindow::SetProgressPosition(int position) {
+  // Only a position that changes what the bar shows reaches it, and it is
+  // drawn at once: no message loop runs during a transfer.
+  if (!progress_.Take(form::ProgressValue(position))) {
+    return;
+  }
   HWND progress = Control(form::Control::kProgressBar);
-  SendMessageA(progress, PBM_SETPOS, static_cast<WPARAM>(form::ProgressValue(position)), 0);
-  UpdateWindow(progress);  // the new position shows at once
+  SendMessageA(progress, PBM_SETPOS, static_cast<WPARAM>(progress_.held()), 0);
+  UpdateWindow(progress);
+}
+
+void MainWindow::SyncProgress() {
+  HWND progress = Control(form::Control::kProgressBar);
+  const int maximum = static_cast<int>(SendMessageA(progress, PBM_GETRANGE, FALSE, 0));
+  const int position = std::clamp(progress_.position(), form::kProgressMinimum, maximum);
+  const bool pending = position != progress_.held();
+  progress_.Reset(FillWidth(progress), maximum, position);
+  if (pending) {
+    SendMessageA(progress, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+  }
+}
+
+// Whoever reads the bar's position reads the last one the window was given.
+LRESULT CALLBACK MainWindow::ProgressProc(HWND bar, UINT message, WPARAM wparam, LPARAM lparam,
+                                          UINT_PTR, DWORD_PTR data) {
+  auto& self = *reinterpret_cast<MainWindow*>(data);
+  if (message == PBM_GETPOS && self.progress_.held() != self.progress_.position()) {
+    self.SyncProgress();  // the same look: nothing to draw again
+  } else if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(bar, &MainWindow::ProgressProc, 1);
+  }
+  return DefSubclassProc(bar, message, wparam, lparam);
 }
 
 void MainWindow::SetWaitCursor(bool wait) { ProgramCursor::SetWait(wait); }

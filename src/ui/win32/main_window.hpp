@@ -14,6 +14,7 @@
 #include "hint.hpp"
 #include "save_dialog.hpp"
 #include "ui/form/main_form.hpp"
+#include "ui/form/progress_drawing.hpp"
 
 namespace acq::win32 {
 
@@ -72,6 +73,11 @@ class MainWindow final : public TransferWindow {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   void CreateControls();
+  // Gives the bar the last position the window was given, and takes note of
+  // its range and of the length of its filled part when full.
+  void SyncProgress();
+  static LRESULT CALLBACK ProgressProc(HWND bar, UINT message, WPARAM wparam, LPARAM lparam,
+                                       UINT_PTR id, DWORD_PTR data);
   void OnCommand(int id, int code);
   void OnCloseRequest();
   void CloseNow();
@@ -90,6 +96,7 @@ class MainWindow final : public TransferWindow {
   std::unique_ptr<Hint> hint_;
   std::unique_ptr<WindowKeyboard> keyboard_;
   SaveDialog save_dialog_;
+  form::ProgressDrawing progress_{form::LengthRounding::kNearest};  // as the control rounds
   int selected_item_ = form::kInitialItem;
   HWND focus_before_deactivation_ = nullptr;
   bool built_ = false;
