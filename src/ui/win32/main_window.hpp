@@ -36,6 +36,7 @@ class MainWindow final : public TransferWindow {
   void Show();
 
   HWND handle() const { return window_; }
+  int dpi() const { return dpi_; }
   HWND Control(form::Control control) const;
   form::Control ControlOf(HWND control) const;
   HWND hint_window() const { return hint_->window(); }
@@ -73,6 +74,11 @@ class MainWindow final : public TransferWindow {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   void CreateControls();
+  // Lays the window out at `dpi`: the font, every control's place and size
+  // and the window's size, scaled from the design's 96 dpi.
+  void ApplyDpi(int dpi);
+  // Sizes the window so that its client area is `width` x `height`.
+  void SizeClientArea(int width, int height);
   // Gives the bar the last position the window was given, and takes note of
   // its range and of the length of its filled part when full.
   void SyncProgress();
@@ -92,6 +98,7 @@ class MainWindow final : public TransferWindow {
 
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
+  int dpi_ = form::kDesignDpi;  // of the monitor the window is on
   std::array<HWND, form::kControlCount> controls_{};  // in the form's order
   std::unique_ptr<Hint> hint_;
   std::unique_ptr<WindowKeyboard> keyboard_;
@@ -100,6 +107,7 @@ class MainWindow final : public TransferWindow {
   int selected_item_ = form::kInitialItem;
   HWND focus_before_deactivation_ = nullptr;
   bool built_ = false;
+  bool size_reported_ = false;  // the system has reported the window's size
   bool transfer_running_ = false;
   bool close_pending_ = false;  // asked while a transfer ran
   bool closed_ = false;
