@@ -122,7 +122,8 @@ class SceneBuilder {
       }
       Text({kMargin + options_.font_size, frame.y + frame.height / 2},
            AxisTitle(plot_.channels[c].label, axis), Anchor::kMiddle, Ink::kText, false, true);
-      Trace trace{plot_.channels[c].label, TracePoints(plot_.channels[c].volts, frame, x_of, y_of),
+      Trace trace{plot_.channels[c].label,
+                  TracePoints(plot_.channels[c].volts, frame, options_.pixels_per_column, y_of),
                   c == 0 ? Ink::kChannel0 : Ink::kChannel1};
       scene_.traces.push_back(std::move(trace));
     }
@@ -134,8 +135,8 @@ class SceneBuilder {
       y += line_height_;
       Text({kMargin, y},
            channel.label + " : min " + QuantityText(channel.minimum, Quantity::kVoltage, d) +
-               "   max " + QuantityText(channel.maximum, Quantity::kVoltage, d) + "   moyenne " +
-               QuantityText(channel.mean, Quantity::kVoltage, d) + "   crête à crête " +
+               ", max " + QuantityText(channel.maximum, Quantity::kVoltage, d) + ", moyenne " +
+               QuantityText(ShownMean(channel), Quantity::kVoltage, d) + ", crête à crête " +
                QuantityText(channel.peak_to_peak, Quantity::kVoltage, d),
            Anchor::kStart, c == 0 ? Ink::kChannel0 : Ink::kChannel1);
     }
@@ -145,6 +146,11 @@ class SceneBuilder {
              QuantityText(plot_.interval, Quantity::kTime, d) +
              (plot_.raw ? ", données brutes converties" : ""),
          Anchor::kStart);
+  }
+
+  // A mean that is only the rounding left over from a sum is shown as 0.
+  static double ShownMean(const PlotChannel& channel) {
+    return std::abs(channel.mean) < channel.peak_to_peak * 1e-9 ? 0 : channel.mean;
   }
 
   AxisTicks VoltageTicks(const PlotChannel& channel, double panel_height) const {
@@ -161,33 +167,34 @@ class SceneBuilder {
 
   // The samples, one point each when they fit the width, else the lowest
   // and highest of each pixel column.
-  template <typename XOf, typename YOf>
+  template <typename YOf>
   static std::vector<Point> TracePoints(const std::vector<double>& volts, const Frame& frame,
-                                        XOf x_of, YOf y_of) {
+                                        int pixels_per_column, YOf y_of) {
     std::vector<Point> points;
     const std::size_t count = volts.size();
     if (count == 0) return points;
-    const int columns = static_cast<int>(frame.width);
+    const double column_width = std::max(1, pixels_per_column);
+    const int columns = std::max(1, static_cast<int>(frame.width / column_width));
     if (count <= static_cast<std::size_t>(columns)) {
       for (std::size_t i = 0; i < count; ++i) {
         const double fraction = count > 1 ? static_cast<double>(i) / static_cast<double>(count - 1) : 0.5;
         points.push_back({frame.x + fraction * frame.width, y_of(volts[i])});
       }
-      (void)x_of;
       return points;
     }
     const std::vector<ColumnExtremes> extremes = DecimateMinMax(volts, columns);
     points.reserve(extremes.size() * 2);
     double last = volts.front();
     for (std::size_t c = 0; c < extremes.size(); ++c) {
-      const double x = frame.x + static_cast<double>(c) + 0.5;
+      const double x = frame.x + static_cast<double>(c) * column_width;
       const ColumnExtremes& e = extremes[c];
-      // The nearer extreme first, so the line runs on without crossing back.
+      // The nearer extreme first, in the column's first quarter, the other
+      // in its last: the line runs on without crossing back.
       const bool low_first = std::abs(last - e.minimum) <= std::abs(last - e.maximum);
       const double first = low_first ? e.minimum : e.maximum;
       const double second = low_first ? e.maximum : e.minimum;
-      points.push_back({x, y_of(first)});
-      if (second != first) points.push_back({x, y_of(second)});
+      points.push_back({x + column_width * 0.25, y_of(first)});
+      if (second != first) points.push_back({x + column_width * 0.75, y_of(second)});
       last = second;
     }
     return points;

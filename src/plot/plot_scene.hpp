@@ -62,6 +62,9 @@ struct SceneOptions {
   std::string title;  // the file's name or path, top left
   char decimal_separator = '.';
   double font_size = 12;
+  // The width of one decimation column: 1 on a screen, more for a smaller
+  // document.
+  int pixels_per_column = 1;
 };
 
 // The scene of `plot` in a picture of width × height pixels. A plot that

@@ -106,11 +106,17 @@ std::string SvgDocument(const PlotScene& scene) {
   }
   for (const Trace& trace : scene.traces) {
     out += "<polyline stroke=\"" + Colour(trace.ink) + "\" stroke-linejoin=\"round\" points=\"";
-    for (std::size_t i = 0; i < trace.points.size(); ++i) {
-      if (i > 0) out += ' ';
-      AppendNumber(out, trace.points[i].x);
-      out += ',';
-      AppendNumber(out, trace.points[i].y);
+    // Tenths of a pixel, each point once.
+    std::string last;
+    for (const Point& point : trace.points) {
+      std::string text;
+      AppendNumber(text, point.x);
+      text += ',';
+      AppendNumber(text, point.y);
+      if (text == last) continue;
+      if (!last.empty()) out += ' ';
+      out += text;
+      last = std::move(text);
     }
     out += "\"><title>";
     AppendEscaped(out, trace.name);
@@ -143,6 +149,8 @@ std::string SvgOfPlot(const AcquisitionPlot& plot, char decimal_separator) {
   SceneOptions options;
   options.title = std::filesystem::path(plot.path).filename().string();
   options.decimal_separator = decimal_separator;
+  // A column of two pixels: about 20 KB for two channels.
+  options.pixels_per_column = 2;
   return SvgDocument(BuildScene(plot, kSvgWidth, kSvgHeight, options));
 }
 
