@@ -64,14 +64,16 @@ AxisTicks MakeTicks(double low, double high, int max_ticks, Quantity quantity,
   AxisTicks axis;
   axis.low = low;
   axis.high = high;
-  axis.step = NiceStep((high - low) / (max_ticks - 1));
-  // Never more ticks than asked for: widen the step while the count is over.
-  auto first = static_cast<long long>(std::ceil(low / axis.step - 1e-9));
-  auto last = static_cast<long long>(std::floor(high / axis.step + 1e-9));
-  while (last - first + 1 > max_ticks) {
-    axis.step = NiceStep(axis.step * 1.5);
+  // The smallest step of 1, 2 or 5 times a power of ten that gives no more
+  // ticks than asked for.
+  axis.step = NiceStep((high - low) / (max_ticks * 10.0));
+  long long first = 0;
+  long long last = 0;
+  for (;;) {
     first = static_cast<long long>(std::ceil(low / axis.step - 1e-9));
     last = static_cast<long long>(std::floor(high / axis.step + 1e-9));
+    if (last - first + 1 <= max_ticks) break;
+    axis.step = NiceStep(axis.step * 1.5);
   }
   const Prefix prefix = PrefixFor(std::max(std::abs(low), std::abs(high)), quantity);
   axis.unit_factor = prefix.factor;
