@@ -102,15 +102,7 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 std::optional<std::string> SettingsFileBusLine(const std::filesystem::path& path) {
-  if (path.empty()) {
-    return std::nullopt;
-  }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    return std::nullopt;
-  }
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  return BusLineOf(text);
+  return SettingsFileLine(path, "bus");
 }
 
 }  // namespace
@@ -152,6 +144,10 @@ std::filesystem::path SettingsFilePath() {
 }
 
 std::optional<std::string> BusLineOf(std::string_view settings_text) {
+  return SettingLineOf(settings_text, "bus");
+}
+
+std::optional<std::string> SettingLineOf(std::string_view settings_text, std::string_view key) {
   std::optional<std::string> value;
   while (!settings_text.empty()) {
     const std::size_t end = settings_text.find('\n');
@@ -161,11 +157,23 @@ std::optional<std::string> BusLineOf(std::string_view settings_text) {
       continue;
     }
     const std::size_t equals = line.find('=');
-    if (equals != std::string_view::npos && Trimmed(line.substr(0, equals)) == "bus") {
+    if (equals != std::string_view::npos && Trimmed(line.substr(0, equals)) == key) {
       value = std::string(Trimmed(line.substr(equals + 1)));
     }
   }
   return value;
+}
+
+std::optional<std::string> SettingsFileLine(const std::filesystem::path& path, std::string_view key) {
+  if (path.empty()) {
+    return std::nullopt;
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    return std::nullopt;
+  }
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return SettingLineOf(text, key);
 }
 
 BusSetting FindBusSetting() {

@@ -57,6 +57,11 @@ std::filesystem::path SettingsFilePath();
 // lines are skipped.
 std::optional<std::string> BusLineOf(std::string_view settings_text);
 
+// The same for any key's line: "apercu" for apercu=.
+std::optional<std::string> SettingLineOf(std::string_view settings_text, std::string_view key);
+// The same read from the settings file at `path`; nullopt when it cannot be read.
+std::optional<std::string> SettingsFileLine(const std::filesystem::path& path, std::string_view key);
+
 // A bus setting that is not one of the three forms.
 class EBusSetting : public Exception {
  public:
