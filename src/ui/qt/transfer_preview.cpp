@@ -1,5 +1,7 @@
 #include "transfer_preview.hpp"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QPointer>
 #include <QScreen>
@@ -56,15 +58,22 @@ PreviewWindow* NewPreview(QWidget& main_window) {
   window->setAttribute(Qt::WA_QuitOnClose, false);
   window->setFocusPolicy(Qt::ClickFocus);
   QObject::connect(&main_window, &QObject::destroyed, [] { delete preview.data(); });
-  // Beside the main window, on its right when the screen has room.
+  // Beside the main window, never over it: on its right, else on its left,
+  // narrower when the screen's room beside it is short.
   const QRect main = main_window.frameGeometry();
   const QScreen* screen = main_window.screen();
   const QRect room = screen != nullptr ? screen->availableGeometry() : QRect();
-  QPoint at(main.right() + 8, main.top());
-  if (room.isValid() && at.x() + window->width() > room.right()) {
-    at.setX(std::max(room.left(), room.right() - window->width()));
+  constexpr int kGap = 8;
+  if (room.isValid()) {
+    const int right = room.right() - main.right() - kGap;
+    const int left = main.left() - room.left() - kGap;
+    const int width = std::clamp(std::max(right, left), window->minimumWidth(), window->width());
+    window->resize(width, std::min(window->height(), room.height()));
+    const int top = std::clamp(main.top(), room.top(), std::max(room.top(), room.bottom() - window->height()));
+    window->move(right >= left ? main.right() + kGap : main.left() - kGap - width, top);
+  } else {
+    window->move(main.right() + kGap, main.top());
   }
-  window->move(at);
   return window;
 }
 
