@@ -1,6 +1,10 @@
 #include "plot/svg_writer.hpp"
 
 #include <cstdio>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <filesystem>
 #include <initializer_list>
 #include <utility>
@@ -41,9 +45,26 @@ std::size_t Utf8Length(const std::string& text, std::size_t i) {
   return length;
 }
 
+// The program's texts are in its narrow encoding: UTF-8 on Linux, the ANSI
+// code page on Windows (its messages and the paths the system gives).
+std::string Utf8Of(const std::string& text) {
+#ifdef _WIN32
+  const int wide_size = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(wide_size), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), wide_size);
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_size, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_size, utf8.data(), size, nullptr, nullptr);
+  return utf8;
+#else
+  return text;
+#endif
+}
+
 // Text for XML: markup characters escaped, control characters and bytes
 // that are not UTF-8 (a file name in another encoding) shown as "?".
-void AppendEscaped(std::string& out, const std::string& text) {
+void AppendEscaped(std::string& out, const std::string& program_text) {
+  const std::string text = Utf8Of(program_text);
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t length = Utf8Length(text, i);
     const char c = text[i];

@@ -15,6 +15,7 @@
 
 #include "french_file_texts.hpp"
 #include "output/decimal_separator.hpp"
+#include "plot/preview_placement.hpp"
 #include "plot/svg_writer.hpp"
 #include "scene_painter.hpp"
 
@@ -58,8 +59,8 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("apercu"));
   setWindowTitle(QString::fromUtf8(kCaption));
   setAcceptDrops(true);
-  setMinimumSize(420, 300);
-  resize(900, 560);
+  setMinimumSize(plot::kPreviewMinimumWidth, plot::kPreviewMinimumHeight);
+  resize(plot::kPreviewWidth, plot::kPreviewHeight);
   setFocusPolicy(Qt::StrongFocus);
   plot_.notice = "Ouvrez un fichier d'acquisition (Ctrl+O) ou déposez-le dans cette fenêtre.";
 }

@@ -1,13 +1,12 @@
 #include "transfer_preview.hpp"
 
-#include <algorithm>
-
 #include <QEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
+#include "plot/preview_placement.hpp"
 #include "plot/preview_setting.hpp"
 #include "preview_window.hpp"
 
@@ -58,21 +57,18 @@ PreviewWindow* NewPreview(QWidget& main_window) {
   window->setAttribute(Qt::WA_QuitOnClose, false);
   window->setFocusPolicy(Qt::ClickFocus);
   QObject::connect(&main_window, &QObject::destroyed, [] { delete preview.data(); });
-  // Beside the main window, never over it: on its right, else on its left,
-  // narrower when the screen's room beside it is short.
   const QRect main = main_window.frameGeometry();
   const QScreen* screen = main_window.screen();
   const QRect room = screen != nullptr ? screen->availableGeometry() : QRect();
-  constexpr int kGap = 8;
   if (room.isValid()) {
-    const int right = room.right() - main.right() - kGap;
-    const int left = main.left() - room.left() - kGap;
-    const int width = std::clamp(std::max(right, left), window->minimumWidth(), window->width());
-    window->resize(width, std::min(window->height(), room.height()));
-    const int top = std::clamp(main.top(), room.top(), std::max(room.top(), room.bottom() - window->height()));
-    window->move(right >= left ? main.right() + kGap : main.left() - kGap - width, top);
+    const plot::ScreenBox placed = plot::PlaceBeside(
+        {main.x(), main.y(), main.width(), main.height()},
+        {room.x(), room.y(), room.width(), room.height()},
+        {0, 0, window->width(), window->height()}, window->minimumWidth());
+    window->resize(placed.width, placed.height);
+    window->move(placed.left, placed.top);
   } else {
-    window->move(main.right() + kGap, main.top());
+    window->move(main.right() + plot::kPreviewGap, main.top());
   }
   return window;
 }
