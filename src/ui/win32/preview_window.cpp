@@ -240,6 +240,10 @@ LRESULT PreviewWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the whole window is painted
+    case WM_PRINTCLIENT:
+      // Into another's device context (PrintWindow, a capture).
+      PaintScene(reinterpret_cast<HDC>(wparam), Scene(), Scale());
+      return 0;
     case WM_SIZE:
       InvalidateRect(window_, nullptr, FALSE);
       return 0;
