@@ -1,11 +1,12 @@
 #include "plot/preview_setting.hpp"
 
-#include "gpib/bus_setting.hpp"
+#include "common/settings_file.hpp"
 
 namespace acq::plot {
 
 bool PreviewFollowsTransfers() {
-  return SettingsFileLine(SettingsFilePath(), "apercu") != "non";
+  const auto value = ReadSettingsFile(SettingsFilePath()).Value("apercu");
+  return !value || value->text != "non";
 }
 
 }  // namespace acq::plot
