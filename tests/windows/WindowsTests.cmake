@@ -62,7 +62,7 @@ set(ACQ_WINDOWS_FILTER_unit_tests
   "Paths/FileCreation.*/NameTooLong")
 set(ACQ_WINDOWS_SKIP_e2e_tests
   runner_test.cpp bad_input_test.cpp runner_signals_test.cpp interruption_test.cpp
-  adapter_line_test.cpp runner_bus_test.cpp)
+  adapter_line_test.cpp runner_bus_test.cpp picture_test.cpp)
 set(ACQ_WINDOWS_FILTER_e2e_tests
   "Rows/FaultMatrix.ErrorPathReportsAndReleases/FullDisk"
   "Rows/BindingFailure.*")

@@ -32,6 +32,7 @@
 #include "gpib/gpib_driver.hpp"
 #include "output/decimal_separator.hpp"
 #include "single_line_validator.hpp"
+#include "transfer_preview.hpp"
 #include "ui/form/keyboard.hpp"
 #include "window_keyboard.hpp"
 
@@ -231,7 +232,11 @@ void MainWindow::OnInterruption() {
 
 void MainWindow::OnQuitClicked() { close(); }
 
-void MainWindow::OnTransferClicked() { TransferCommand(*this); }
+void MainWindow::OnTransferClicked() {
+  if (TransferCommand(*this) == TransferOutcome::kCompleted) {
+    ShowTransferPreview(*this, save_dialog_.file_name);
+  }
+}
 
 void MainWindow::OnAboutClicked() { ShowInformationBox(form::kAboutText); }
 

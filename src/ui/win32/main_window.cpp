@@ -11,6 +11,7 @@
 #include "output/decimal_separator.hpp"
 #include "program_cursor.hpp"
 #include "screen_placement.hpp"
+#include "transfer_preview.hpp"
 #include "ui/form/keyboard.hpp"
 #include "ui/form/screen_position.hpp"
 #include "window_keyboard.hpp"
@@ -270,7 +271,11 @@ void MainWindow::UpdateDefaultButton() {
 
 void MainWindow::OnQuitClicked() { SendMessageA(window_, WM_CLOSE, 0, 0); }
 
-void MainWindow::OnTransferClicked() { TransferCommand(*this); }
+void MainWindow::OnTransferClicked() {
+  if (TransferCommand(*this) == TransferOutcome::kCompleted) {
+    ShowTransferPreview(window_, save_dialog_.file_name);
+  }
+}
 
 void MainWindow::OnAboutClicked() { ShowInformationBox(form::kAboutText); }
 
