@@ -96,6 +96,8 @@ TEST_F(Runner, UsageErrorsExitWithTwo) {
                                              {"--separator"},
                                              {"--separator", "pipe", "f.txt"},
                                              {"--format", "csv", "f.txt"},
+                                             // The picture reads the program's own file only.
+                                             {"--format", "analyse", "--svg", "f.svg", "f.txt"},
                                              {"--format"},
                                              {"--bogus", "f.txt"},
                                              {"a.txt", "b.txt"},
