@@ -119,9 +119,10 @@ BusSetting FindBusSetting() {
   if (const char* variable = std::getenv(kBusVariable); variable != nullptr && variable[0] != '\0') {
     return {variable, kBusVariable};
   }
-  const std::filesystem::path path = SettingsFilePath();
-  if (auto line = ReadSettingsFile(path).Value(kBusKey)) {
-    return {line->text, SettingsPlace(path, line->line)};
+  for (const std::filesystem::path& path : SettingsFilePaths()) {
+    if (auto line = ReadSettingsFile(path).Value(kBusKey)) {
+      return {line->text, SettingsPlace(path, line->line)};
+    }
   }
   return {std::string(kDriver), ""};
 }
