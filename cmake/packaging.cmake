@@ -104,7 +104,7 @@ else()
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/packaging/copyright
           DESTINATION ${acq_doc_dir} COMPONENT ${ACQ_INSTALL_COMPONENT})
   file(GLOB acq_docs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md
-       ${PROJECT_SOURCE_DIR}/docs/*.png)
+       ${PROJECT_SOURCE_DIR}/docs/*.png ${PROJECT_SOURCE_DIR}/docs/*.svg)
   install(FILES ${acq_docs} DESTINATION ${acq_doc_dir}/docs COMPONENT ${ACQ_INSTALL_COMPONENT})
   install(FILES ${PROJECT_SOURCE_DIR}/sim/SCENARIOS.md DESTINATION ${acq_doc_dir}/sim
           COMPONENT ${ACQ_INSTALL_COMPONENT})

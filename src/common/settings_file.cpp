@@ -185,6 +185,15 @@ SettingsText ReadSettingsFile(const std::filesystem::path& path) {
   return SettingsText(bytes);
 }
 
+std::optional<FoundSetting> FindSetting(std::string_view key) {
+  for (std::filesystem::path& path : SettingsFilePaths()) {
+    if (auto value = ReadSettingsFile(path).Value(key)) {
+      return FoundSetting{std::move(path), std::move(*value)};
+    }
+  }
+  return std::nullopt;
+}
+
 std::string SettingsPlace(const std::filesystem::path& path, int line) {
 #if defined(_WIN32)
   const std::string name = path.filename().string();

@@ -51,6 +51,14 @@ class SettingsText {
 // The settings file at `path`; an empty text when there is none.
 SettingsText ReadSettingsFile(const std::filesystem::path& path);
 
+// A key's value from the first of the settings files that has it, and that
+// file; nullopt when none has it.
+struct FoundSetting {
+  std::filesystem::path file;
+  SettingsValue value;
+};
+std::optional<FoundSetting> FindSetting(std::string_view key);
+
 // How a message names a line of the settings file: its path (on Windows its
 // name alone: its folder may hold what the ANSI code page cannot), then the
 // line, "acq3091.ini, ligne 3".

@@ -119,10 +119,8 @@ BusSetting FindBusSetting() {
   if (const char* variable = std::getenv(kBusVariable); variable != nullptr && variable[0] != '\0') {
     return {variable, kBusVariable};
   }
-  for (const std::filesystem::path& path : SettingsFilePaths()) {
-    if (auto line = ReadSettingsFile(path).Value(kBusKey)) {
-      return {line->text, SettingsPlace(path, line->line)};
-    }
+  if (auto found = FindSetting(kBusKey)) {
+    return {found->value.text, SettingsPlace(found->file, found->value.line)};
   }
   return {std::string(kDriver), ""};
 }
