@@ -66,7 +66,7 @@ void Release(TransferWindow& window, RunState& run) {
   }
 }
 
-void RunTransfer(TransferWindow& window, RunState& run, const std::string& path) {
+void RunTransfer(TransferWindow& window, RunState& run, const std::filesystem::path& path) {
   const BusChoice bus = ChosenBus();  // a malformed setting touches neither the file nor the bus
   ThrowIfInterrupted();
   run.file.emplace(path);
@@ -140,7 +140,7 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::string& path)
 }  // namespace
 
 TransferOutcome TransferCommand(TransferWindow& window) {
-  std::string path;
+  std::filesystem::path path;
   if (!window.AskOutputFile(path)) {
     return TransferOutcome::kCancelled;
   }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #endif
 
+#include "common/long_path.hpp"
 #include "output/io_error.hpp"
 
 namespace acq {
@@ -22,9 +23,9 @@ constexpr std::intptr_t kClosed = -1;
 
 HANDLE AsHandle(std::intptr_t native) { return reinterpret_cast<HANDLE>(native); }
 
-std::intptr_t CreateNative(const std::string& path) {
+std::intptr_t CreateNative(const std::filesystem::path& path) {
   // Others may read the file while it is written, not write it.
-  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+  HANDLE handle = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     RaiseInOutError(static_cast<int>(GetLastError()), true);
@@ -99,7 +100,7 @@ void LockAndEmpty(int fd) {
   }
 }
 
-std::intptr_t CreateNative(const std::string& path) {
+std::intptr_t CreateNative(const std::filesystem::path& path) {
   // Not blocking: an open that would wait (a FIFO without a reader) fails
   // at once. The writes then block as usual.
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
@@ -150,7 +151,7 @@ void TruncateNative(std::intptr_t native, std::uint64_t size) {
 
 }  // namespace
 
-AcquisitionFile::AcquisitionFile(const std::string& path) : native_(CreateNative(path)) {
+AcquisitionFile::AcquisitionFile(const std::filesystem::path& path) : native_(CreateNative(path)) {
   pending_.reserve(kBatchSize + kBlockSize);
 }
 

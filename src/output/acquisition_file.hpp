@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,8 @@ class AcquisitionFile {
   static constexpr std::size_t kBatchSize = 8192;
 
   // Creates the file, or empties the file of that name. Throws EInOutError.
-  explicit AcquisitionFile(const std::string& path);
+  // Windows: through the UTF-16 calls, a path longer than MAX_PATH included.
+  explicit AcquisitionFile(const std::filesystem::path& path);
   // Writes what is pending and closes, ignoring failures: only for a file
   // that Close could not be called on.
   ~AcquisitionFile();
@@ -59,7 +61,7 @@ class AcquisitionFile {
   void CloseQuietly() noexcept;
   void CutToWholeLines() noexcept;
   // The POSIX descriptor or the Windows HANDLE; -1 when closed (never a
-  // handle that CreateFileA gives).
+  // handle that CreateFileW gives).
   std::intptr_t native_ = -1;
   std::string pending_;
   int failure_ = 0;  // the platform error of the first failed write, 0 while none

@@ -10,14 +10,20 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "acquisition/headless_window.hpp"
+#include "common/console_output.hpp"
 #include "common/shell.hpp"
 #include "common/stderr_shell.hpp"
 #include "common/interruption.hpp"
 #include "gpib/bus_setting.hpp"
 #include "output/decimal_separator.hpp"
 #include "common/write_signals.hpp"
+
+#if defined(_WIN32)
+#include "common/wide_text.hpp"
+#endif
 
 namespace {
 
@@ -57,22 +63,26 @@ int SeparatorItemNamed(std::string_view name) {
 
 int Usage(const char* problem) {
   if (problem != nullptr) {
-    std::fprintf(stderr, "acq3091-transfer : %s\n", problem);
+    acq::WriteMessage(acq::StandardStream::kError, std::string("acq3091-transfer : ") + problem + "\n");
   }
-  std::fputs(kUsage, stderr);
+  acq::WriteMessage(acq::StandardStream::kError, kUsage);
   return 2;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// One transfer from the command line. `paths` holds each argument as a file
+// path: on Windows the UTF-16 text that was typed, so that a name outside
+// the ANSI code page reaches the file as it is; `argv` holds the same
+// arguments in that code page, as the program's texts are.
+static int TransferFromCommandLine(int argc, char** argv, const std::vector<std::filesystem::path>& paths) {
   acq::HeadlessWindow window;  // the options, fixed from the command line
   bool have_file = false;
   bool have_special = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
+      acq::WriteMessage(acq::StandardStream::kOutput, kUsage);
       return 0;
     }
     if (arg == "--version") {
@@ -100,14 +110,14 @@ int main(int argc, char** argv) {
       if (i + 2 != argc || have_file) {
         return Usage("un seul fichier est attendu");
       }
-      window.file = argv[++i];
+      window.file = paths[++i];
       have_file = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return Usage("option inconnue");
     } else if (have_file) {
       return Usage("un seul fichier est attendu");
     } else {
-      window.file = argv[i];
+      window.file = paths[i];
       have_file = true;
     }
   }
@@ -126,7 +136,7 @@ int main(int argc, char** argv) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(window.file, error);
   if (!error) {
-    window.file = absolute.string();
+    window.file = absolute;
   }
 
   acq::IgnoreWriteSignals();
@@ -142,3 +152,29 @@ int main(int argc, char** argv) {
   }
   return outcome == acq::TransferOutcome::kCompleted ? 0 : kFailureStatus;
 }
+
+#if defined(_WIN32)
+
+// Built with -municode: the system gives the command line in UTF-16.
+int wmain(int argc, wchar_t** wide_argv) {
+  std::vector<std::string> texts;
+  std::vector<std::filesystem::path> paths;
+  for (int i = 0; i < argc; ++i) {
+    texts.push_back(acq::CodePageFromWide(wide_argv[i], 0));  // CP_ACP
+    paths.emplace_back(wide_argv[i]);
+  }
+  std::vector<char*> argv;
+  for (std::string& text : texts) {
+    argv.push_back(text.data());
+  }
+  argv.push_back(nullptr);
+  return TransferFromCommandLine(argc, argv.data(), paths);
+}
+
+#else
+
+int main(int argc, char** argv) {
+  return TransferFromCommandLine(argc, argv, std::vector<std::filesystem::path>(argv, argv + argc));
+}
+
+#endif

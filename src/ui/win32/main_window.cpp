@@ -397,7 +397,7 @@ void MainWindow::DestroyWithoutClosing() {
 
 // ------------------------------------------------ services for the transfer
 
-bool MainWindow::AskOutputFile(std::string& path) {
+bool MainWindow::AskOutputFile(std::filesystem::path& path) {
   if (!save_dialog_.Execute(window_)) {
     return false;
   }

@@ -2,9 +2,11 @@
 
 #include <commdlg.h>
 
-#include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/wide_text.hpp"
 #include "modal_scope.hpp"
 #include "screen_placement.hpp"
 #include "ui/form/save_dialog_settings.hpp"
@@ -14,8 +16,8 @@ namespace acq::win32 {
 namespace {
 
 // Each entry's label and pattern, each ended by a zero, and a second zero
-// ending the list.
-std::string FilterList() {
+// ending the list; read in the ANSI code page, as the window's texts are.
+std::wstring FilterList() {
   std::string list;
   for (const form::FilterEntry& entry : form::FilterEntries(form::kFilter)) {
     list += entry.label;
@@ -24,7 +26,7 @@ std::string FilterList() {
     list += '\0';
   }
   list += '\0';
-  return list;
+  return WideFromCodePage(list, CP_ACP);
 }
 
 // Places the dialog once it has been built. With the Explorer style the hook
@@ -39,15 +41,15 @@ UINT_PTR CALLBACK PlacingHook(HWND child, UINT message, WPARAM, LPARAM lparam) {
 }  // namespace
 
 bool SaveDialog::Execute(HWND owner) {
-  std::array<char, kNameCharacters + 2> name{};
-  file_name.copy(name.data(), kNameCharacters);
-  const std::string filter = FilterList();
-  const std::string default_ext(form::DialogDefaultExt(form::kDefaultExt));
+  std::vector<wchar_t> name(kNameCharacters + 2, L'\0');
+  file_name.native().copy(name.data(), kNameCharacters);
+  const std::wstring filter = FilterList();
+  const std::wstring default_ext = WideFromCodePage(form::DialogDefaultExt(form::kDefaultExt), CP_ACP);
 
-  OPENFILENAMEA request{};
+  OPENFILENAMEW request{};
   request.lStructSize = sizeof(request);
   request.hwndOwner = owner;
-  request.hInstance = GetModuleHandleA(nullptr);
+  request.hInstance = GetModuleHandleW(nullptr);
   request.lpstrFilter = filter.c_str();
   request.nFilterIndex = static_cast<DWORD>(filter_index);
   request.lpstrFile = name.data();
@@ -61,12 +63,12 @@ bool SaveDialog::Execute(HWND owner) {
   BOOL confirmed;
   {
     ModalScope modal;
-    confirmed = GetSaveFileNameA(&request);
+    confirmed = GetSaveFileNameW(&request);
   }
   if (!confirmed) {
     return false;  // cancelled, or the dialog failed
   }
-  file_name = name.data();
+  file_name = std::wstring(name.data());
   filter_index = static_cast<int>(request.nFilterIndex);
   return true;
 }
