@@ -22,6 +22,7 @@
 #include "output/acquisition_file.hpp"
 #include "support/run_process.hpp"
 #include "support/sim_scenario.hpp"
+#include "support/windows_paths.hpp"
 
 namespace acq::test {
 namespace {
@@ -54,82 +55,23 @@ TEST(SystemPath, PrefixesOnlyFullPathsOfMaxPathOrMore) {
   // possible (the current folder is shorter than MAX_PATH): it is given whole.
 }
 
-// A scratch folder that may hold paths longer than MAX_PATH: emptied
-// through the prefixed form, which every Windows takes.
+// A scratch folder that may hold paths longer than MAX_PATH.
 class LongScratch {
  public:
   ~LongScratch() { RemoveTree(folder_.Path()); }
   fs::path Path() const { return folder_.Path(); }
 
  private:
-  static void RemoveTree(const fs::path& path) {
-    const std::wstring system = SystemPath(path);
-    WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((system + L"\\*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-      do {
-        const std::wstring name = entry.cFileName;
-        if (name == L"." || name == L"..") continue;
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-          RemoveTree(path / name);
-        } else {
-          DeleteFileW(SystemPath(path / name).c_str());
-        }
-      } while (FindNextFileW(find, &entry));
-      FindClose(find);
-    }
-    RemoveDirectoryW(system.c_str());
-  }
   ScratchFolder folder_;
 };
-
-// Folders made one by one, each by its prefixed form when long.
-void MakeFolders(const fs::path& path) {
-  fs::path made;
-  for (const fs::path& part : path) {
-    made /= part;
-    CreateDirectoryW(SystemPath(made).c_str(), nullptr);
-  }
-}
-
-std::string Bytes(const fs::path& path) {
-  HANDLE file = CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "(cannot be opened)";
-  const std::string bytes = ReadAll(file);
-  CloseHandle(file);
-  return bytes;
-}
-
-std::vector<std::wstring> Names(const fs::path& folder) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW entry;
-  HANDLE find = FindFirstFileW((SystemPath(folder) + L"\\*").c_str(), &entry);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = entry.cFileName;
-      if (name != L"." && name != L"..") names.push_back(name);
-    } while (FindNextFileW(find, &entry));
-    FindClose(find);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-const std::vector<std::wstring> kNames = {L"Ωmega.txt", L"été.txt", L"日本.txt", L"😀 émoji.txt"};
-
-// The folder of more than 300 characters and the file in it.
-fs::path LongFile(const fs::path& base) {
-  return base / std::wstring(100, L'd') / std::wstring(100, L'é') / (std::wstring(100, L'Ω') + L".txt");
-}
 
 TEST(UnicodeFile, MadeUnderTheVeryNameGiven) {
   LongScratch folder;
   const fs::path names = folder.Path() / L"names";
   MakeFolders(names);
   std::vector<fs::path> paths;
-  for (const std::wstring& name : kNames) paths.push_back(names / name);
-  const fs::path long_file = LongFile(folder.Path() / L"long");
+  for (const std::wstring& name : kUnicodeNames) paths.push_back(names / name);
+  const fs::path long_file = LongFileBelow(folder.Path() / L"long");
   MakeFolders(long_file.parent_path());
   ASSERT_GT(long_file.native().size(), 300u);
   paths.push_back(long_file);
@@ -139,12 +81,12 @@ TEST(UnicodeFile, MadeUnderTheVeryNameGiven) {
     AcquisitionFile file(path);
     file.WriteLine("bytes \xe9");  // the file takes bytes, whatever its name
     file.Close();
-    EXPECT_EQ(Bytes(path), "bytes \xe9\r\n");
+    EXPECT_EQ(BytesOf(path), "bytes \xe9\r\n");
   }
-  std::vector<std::wstring> expected = kNames;
+  std::vector<std::wstring> expected = kUnicodeNames;
   std::sort(expected.begin(), expected.end());
-  EXPECT_TRUE(Names(names) == expected);  // nothing under a look-alike name
-  EXPECT_EQ(Names(long_file.parent_path()).size(), 1u);
+  EXPECT_TRUE(NamesIn(names) == expected);  // nothing under a look-alike name
+  EXPECT_EQ(NamesIn(long_file.parent_path()).size(), 1u);
 }
 
 TEST(UnicodeFile, NamesTheSystemRefusesGiveTheirCodes) {
@@ -220,20 +162,20 @@ class UnicodeRunner : public ::testing::Test {
 };
 
 TEST_F(UnicodeRunner, WritesUnderTheNamesGivenOnTheCommandLine) {
-  const fs::path long_file = LongFile(work_);
+  const fs::path long_file = LongFileBelow(work_);
   MakeFolders(long_file.parent_path());
-  std::vector<std::wstring> files = kNames;
+  std::vector<std::wstring> files = kUnicodeNames;
   files.push_back(long_file.native());  // absolute, as a user pastes it
   for (const std::wstring& file : files) {
     const ProcessResult result = Run({L"--two-channels", file}, installed_);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(LineCount(Bytes(fs::path(file).is_absolute() ? fs::path(file) : work_ / file)), 4016u);
+    EXPECT_EQ(LineCount(BytesOf(fs::path(file).is_absolute() ? fs::path(file) : work_ / file)), 4016u);
   }
-  std::vector<std::wstring> expected = kNames;
+  std::vector<std::wstring> expected = kUnicodeNames;
   expected.push_back(std::wstring(100, L'd'));
   std::sort(expected.begin(), expected.end());
-  EXPECT_TRUE(Names(work_) == expected);
+  EXPECT_TRUE(NamesIn(work_) == expected);
 }
 
 TEST_F(UnicodeRunner, ReadsTheSettingsBesideItInAnyFolder) {
@@ -247,7 +189,7 @@ TEST_F(UnicodeRunner, ReadsTheSettingsBesideItInAnyFolder) {
   const ProcessResult taken = Run({L"out.txt"}, installed_);
   EXPECT_EQ(taken.status, 0);
   EXPECT_EQ(taken.err, "");
-  EXPECT_EQ(LineCount(Bytes(work_ / L"out.txt")), 4008u);
+  EXPECT_EQ(LineCount(BytesOf(work_ / L"out.txt")), 4008u);
 }
 
 }  // namespace
