@@ -129,6 +129,9 @@ class OwnConsole {
   UINT previous_code_page_ = 0;
 };
 
+// Wine's console happens to show the run time's code page 1252 bytes right
+// under code page 850 too, so only the stand-in above tells which call
+// wrote; this shows what the user sees.
 TEST(RunnerMessages, AConsoleShowsTheAccentsWhateverItsCodePage) {
   ScratchFolder folder;
   OwnConsole console;
