@@ -127,6 +127,11 @@ static int TransferFromCommandLine(int argc, char** argv, const std::vector<std:
   if (have_special && window.separator_item != kSeparatorAutre) {
     return Usage("--special ne sert qu'avec --separator autre");
   }
+  // The separator goes inside the data lines, which end with CR LF: neither
+  // may be part of it, as the window's one-line edit box cannot hold them.
+  if (window.special.find_first_of("\r\n") != std::string::npos) {
+    return Usage("--special ne peut contenir ni retour chariot ni saut de ligne");
+  }
   try {
     acq::ChosenBus();  // a malformed bus setting, wherever it comes from, is a usage error
   } catch (const acq::EBusSetting& error) {

@@ -4,6 +4,7 @@
 // No transfer reaches the instrument here: every save dialog is cancelled.
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontInfo>
@@ -271,6 +272,33 @@ class WindowTest : public QObject {
     QTest::mouseClick(form_->separator_item(4), Qt::LeftButton);
     QVERIFY(form_->separator_edit()->isEnabled());
     QCOMPARE(form_->separator_edit()->text(), QStringLiteral("; x"));
+  }
+
+  void pasted_text_keeps_its_first_line_only_data() {
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("text");  // "xy" with the clipboard pasted between x and y
+    QTest::addColumn<int>("cursor");
+    QTest::newRow("one line") << QStringLiteral("a b") << QStringLiteral("xa by") << 4;
+    QTest::newRow("CR LF") << QStringLiteral("a\r\nb\r\n") << QStringLiteral("xay") << 2;
+    QTest::newRow("LF") << QStringLiteral("\u00e9\nb\nc") << QStringLiteral("x\u00e9y") << 2;
+    QTest::newRow("CR") << QStringLiteral(";\rb") << QStringLiteral("x;y") << 2;
+    QTest::newRow("line break first") << QStringLiteral("\nb") << QStringLiteral("xy") << 1;
+  }
+
+  void pasted_text_keeps_its_first_line_only() {
+    QFETCH(QString, clipboard);
+    QFETCH(QString, text);
+    QFETCH(int, cursor);
+    QTest::mouseClick(form_->separator_item(4), Qt::LeftButton);
+    QLineEdit* edit = form_->separator_edit();
+    edit->setText(QStringLiteral("xy"));
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText(clipboard);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), text);
+    QCOMPARE(edit->cursorPosition(), cursor);
+    QCOMPARE(form_->SpecialText().find_first_of("\r\n"), std::string::npos);
   }
 
   void same_item_raises_no_click() {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "output/decimal_separator.hpp"
 #include "ui/form/keyboard.hpp"
@@ -184,6 +186,31 @@ TEST(MainWindow, OtherItemEnablesTheEditBoxWhichKeepsItsText) {
   app.Click(Control::kOtherItem);
   app.PumpFor(30);
   EXPECT_FALSE(IsWindowEnabled(edit));
+}
+
+// The edit box is a single-line edit control: a text pasted into it keeps its
+// first line, so that no line break goes into the separator.
+TEST(MainWindow, EditBoxTakesThePastedTextsFirstLineOnly) {
+  WindowApp app;
+  HWND edit = app.Control(Control::kOtherSeparatorEdit);
+  EXPECT_EQ(GetWindowLongPtrA(edit, GWL_STYLE) & ES_MULTILINE, 0);
+  app.Click(Control::kOtherItem);
+  app.PumpFor(30);
+  for (const auto& [pasted, text] : {std::pair<std::string, std::string>{"a\r\nb\r\n", "xay"},
+                                     {"\xE9\nb", "x\xE9y"},
+                                     {"a b", "xa by"}}) {
+    SetWindowTextA(edit, "xy");
+    SendMessageA(edit, EM_SETSEL, 1, 1);
+    ASSERT_TRUE(OpenClipboard(app.handle()));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, pasted.size() + 1);
+    std::memcpy(GlobalLock(memory), pasted.c_str(), pasted.size() + 1);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_TEXT, memory);
+    CloseClipboard();
+    SendMessageA(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(app.window().SpecialText(), text) << pasted;
+  }
 }
 
 TEST(MainWindow, ButtonRowFollowsTheReportedHeight) {

@@ -121,8 +121,8 @@ int RunApplication(int& argc, char** argv, const std::function<void(MainWindow&)
   IgnoreWriteSignals();
   InstallInterruptionHandlers();
   PrepareApplication();
-  // The program takes no command line: Qt's own options (-style,
-  // -qwindowtitle, -reverse...) must not change the window either.
+  // The program's arguments are answered before (form/command_line): Qt's
+  // own options (-style, -qwindowtitle, -reverse...) never reach Qt.
   static int fixed_argc = 1;
   static char* fixed_argv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
   QApplication app(fixed_argc, fixed_argv);

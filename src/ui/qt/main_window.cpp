@@ -28,6 +28,7 @@
 #include "form_text.hpp"
 #include "gpib/gpib_driver.hpp"
 #include "output/decimal_separator.hpp"
+#include "single_line_validator.hpp"
 #include "ui/form/keyboard.hpp"
 #include "window_keyboard.hpp"
 
@@ -160,6 +161,8 @@ void MainWindow::CreateControls() {
   two_channels_box_ = qobject_cast<QCheckBox*>(Widget(form::Control::kTwoChannelsBox));
   separator_group_ = qobject_cast<QGroupBox*>(Widget(form::Control::kSeparatorGroup));
   separator_edit_ = qobject_cast<QLineEdit*>(Widget(form::Control::kOtherSeparatorEdit));
+  // The separator goes inside the data lines: no line break may be part of it.
+  separator_edit_->setValidator(new SingleLineValidator(separator_edit_));
 }
 
 QWidget* MainWindow::Widget(form::Control control) const {
