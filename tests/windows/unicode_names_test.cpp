@@ -183,7 +183,7 @@ TEST_F(UnicodeRunner, ReadsTheSettingsBesideItInAnyFolder) {
   const ProcessResult refused = Run({L"out.txt"}, installed_);
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.err.substr(0, refused.err.find('\n') + 1),
-            "acq3091-transfer : R\xe9glage du bus incorrect (acq3091.ini) : 'nulle part'\r\n");
+            "acq3091-transfer : R\xe9glage du bus incorrect (acq3091.ini, ligne 1) : 'nulle part'\r\n");
 
   std::ofstream(app_ / L"acq3091.ini", std::ios::binary) << "bus=driver\r\n";
   const ProcessResult taken = Run({L"out.txt"}, installed_);
