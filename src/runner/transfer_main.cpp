@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "gpib/bus_setting.hpp"
 #include "output/decimal_separator.hpp"
 #include "common/write_signals.hpp"
+#include "runner/svg_option.hpp"
 
 #if defined(_WIN32)
 #include "common/wide_text.hpp"
@@ -29,7 +32,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage : acq3091-transfer [--separator espace|virgule|point-virgule|tabulation|autre]\n"
-    "                         [--special TEXTE] [--raw] [--two-channels] [--bus BUS] FICHIER\n"
+    "                         [--special TEXTE] [--raw] [--two-channels] [--bus BUS]\n"
+    "                         [--svg IMAGE.svg] FICHIER\n"
     "        acq3091-transfer --version\n"
     "\n"
     "Lit une ou deux voies du Nicolet 3091 (GPIB, adresse 14) et les écrit dans FICHIER.\n"
@@ -41,6 +45,8 @@ constexpr const char* kUsage =
     "                  prologix:serial:PORT[:BAUDS] ou prologix:tcp:HÔTE[:PORT] (contrôleur\n"
     "                  Prologix ou AR488) ; sinon ACQ3091_BUS, puis la ligne bus= du fichier\n"
     "                  de réglages\n"
+    "  --svg           après un transfert terminé, écrit aussi l'image du fichier\n"
+    "                  dans IMAGE.svg\n"
     "  --version       affiche la version du programme\n"
     "Sortie : 0 transfert terminé, 1 erreur, 2 mauvais usage.\n"
     "Ctrl+C ou un signal d'arrêt interrompt le transfert comme une erreur, puis le\n"
@@ -71,11 +77,16 @@ int Usage(const char* problem) {
 
 }  // namespace
 
-// One transfer from the command line. `paths` holds each argument as a file
-// path: on Windows the UTF-16 text that was typed, so that a name outside
-// the ANSI code page reaches the file as it is; `argv` holds the same
+// One transfer from the command line. `path_of` gives an argument of `argv`
+// as a file path: on Windows the UTF-16 text that was typed, so that a name
+// outside the ANSI code page reaches the file as it is; `argv` holds the
 // arguments in that code page, as the program's texts are.
-static int TransferFromCommandLine(int argc, char** argv, const std::vector<std::filesystem::path>& paths) {
+static int TransferFromCommandLine(int argc, char** argv,
+                                   const std::function<std::filesystem::path(const char*)>& path_of) {
+  std::optional<std::string> svg;
+  if (!acq::TakeSvgOption(argc, argv, svg)) {
+    return Usage("il manque la valeur d'une option");
+  }
   acq::HeadlessWindow window;  // the options, fixed from the command line
   bool have_file = false;
   bool have_special = false;
@@ -110,14 +121,14 @@ static int TransferFromCommandLine(int argc, char** argv, const std::vector<std:
       if (i + 2 != argc || have_file) {
         return Usage("un seul fichier est attendu");
       }
-      window.file = paths[++i];
+      window.file = path_of(argv[++i]);
       have_file = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return Usage("option inconnue");
     } else if (have_file) {
       return Usage("un seul fichier est attendu");
     } else {
-      window.file = paths[i];
+      window.file = path_of(argv[i]);
       have_file = true;
     }
   }
@@ -155,7 +166,17 @@ static int TransferFromCommandLine(int argc, char** argv, const std::vector<std:
   if (outcome == acq::TransferOutcome::kInterrupted) {
     acq::EndInterruptedProcess();
   }
-  return outcome == acq::TransferOutcome::kCompleted ? 0 : kFailureStatus;
+  if (outcome != acq::TransferOutcome::kCompleted) {
+    return kFailureStatus;
+  }
+  // The data file is complete and closed: its picture comes after it.
+#if defined(_WIN32)
+  // The picture's reader takes names in the ANSI code page.
+  const std::string data_file = acq::CodePageFromWide(window.file.native(), 0);
+#else
+  const std::string data_file = window.file.native();
+#endif
+  return svg ? acq::WriteTransferPicture(data_file, *svg) : 0;
 }
 
 #if defined(_WIN32)
@@ -173,13 +194,21 @@ int wmain(int argc, wchar_t** wide_argv) {
     argv.push_back(text.data());
   }
   argv.push_back(nullptr);
-  return TransferFromCommandLine(argc, argv.data(), paths);
+  // Each argument's text is known by where it is kept, whatever the
+  // options taken out of argv before it.
+  const auto path_of = [&](const char* arg) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      if (texts[i].data() == arg) return paths[i];
+    }
+    return std::filesystem::path(arg);
+  };
+  return TransferFromCommandLine(argc, argv.data(), path_of);
 }
 
 #else
 
 int main(int argc, char** argv) {
-  return TransferFromCommandLine(argc, argv, std::vector<std::filesystem::path>(argv, argv + argc));
+  return TransferFromCommandLine(argc, argv, [](const char* arg) { return std::filesystem::path(arg); });
 }
 
 #endif
