@@ -6,6 +6,7 @@
 // every other service is the window's own: the hourglass, the progress bar
 // shown, set 8000 times and hidden, the redraws.
 
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -21,7 +22,7 @@ class ChosenFile final : public TransferWindow {
  public:
   ChosenFile(TransferWindow& window, std::string file) : window_(window), file_(std::move(file)) {}
 
-  bool AskOutputFile(std::string& path) override {
+  bool AskOutputFile(std::filesystem::path& path) override {
     path = file_;
     return true;
   }

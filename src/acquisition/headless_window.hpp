@@ -3,6 +3,7 @@
 // beforehand and its services only keep what they were told. The runner, the
 // benchmarks and the tests use it.
 
+#include <filesystem>
 #include <string>
 
 #include "acquisition/transfer_command.hpp"
@@ -12,7 +13,7 @@ namespace acq {
 class HeadlessWindow : public TransferWindow {
  public:
   // Options.
-  std::string file;      // the save dialog's answer
+  std::filesystem::path file;  // the save dialog's answer
   bool confirm = true;   // false: the save dialog is cancelled
   int separator_item = 0;
   std::string special;
@@ -26,7 +27,7 @@ class HeadlessWindow : public TransferWindow {
   int progress_position = 0;
   bool wait_cursor = false;
 
-  bool AskOutputFile(std::string& path) override {
+  bool AskOutputFile(std::filesystem::path& path) override {
     if (confirm) {
       path = file;
     }

@@ -70,7 +70,7 @@ void Release(TransferWindow& window, RunState& run) {
   }
 }
 
-void RunTransfer(TransferWindow& window, RunState& run, const std::string& path) {
+void RunTransfer(TransferWindow& window, RunState& run, const std::filesystem::path& path) {
   const BusChoice bus = ChosenBus();  // a malformed setting touches neither the file nor the bus
   ThrowIfInterrupted();
   // Opened, and locked against a second transfer, before the bus is touched;
@@ -167,7 +167,7 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::string& path)
 }  // namespace
 
 TransferOutcome TransferCommand(TransferWindow& window) {
-  std::string path;
+  std::filesystem::path path;
   if (!window.AskOutputFile(path)) {
     return TransferOutcome::kCancelled;
   }

@@ -2,6 +2,7 @@
 // The transfer command: one press of "&Transfert", from the save dialog to
 // the clean-up.
 
+#include <filesystem>
 #include <string>
 
 #include "output/file_format.hpp"
@@ -13,7 +14,9 @@ class TransferWindow {
  public:
   virtual ~TransferWindow() = default;
   // Shows the save dialog; true with the chosen full path when confirmed.
-  virtual bool AskOutputFile(std::string& path) = 0;
+  // Windows: the path in UTF-16, any name the file system takes; Linux: the
+  // file name's bytes.
+  virtual bool AskOutputFile(std::filesystem::path& path) = 0;
   virtual int SeparatorItem() = 0;           // 0..4
   virtual std::string SpecialText() = 0;     // the edit box, in 8-bit encoding
   virtual bool RawFlag() = 0;                // "Données &brutes"

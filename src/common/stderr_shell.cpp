@@ -3,15 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/console_output.hpp"
+
 namespace acq {
 namespace {
 
 void PrintBox(const char* caption, const std::string& text) {
-  const std::string line = OneLine(text);
-  std::fprintf(stderr, "%s: ", caption);
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fputc('\n', stderr);
-  std::fflush(stderr);
+  WriteMessage(StandardStream::kError, caption + (": " + OneLine(text)) + "\n");
 }
 
 }  // namespace

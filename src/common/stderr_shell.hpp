@@ -1,6 +1,6 @@
 #pragma once
 // A shell without a screen: every box is one line "Caption: text" on
-// standard error. The core uses it until a window or the runner installs its
+// standard error (common/console_output.hpp tells in which encoding). The core uses it until a window or the runner installs its
 // own; the runner installs one of these with its own exit status.
 
 #include <string>

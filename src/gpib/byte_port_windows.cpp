@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/wide_text.hpp"
 #include "gpib/byte_port.hpp"
 
 namespace acq {
@@ -104,8 +105,8 @@ std::unique_ptr<BytePort> OpenSerialPort(const BusChoice& bus, int& system_error
   if (name.rfind("\\\\.\\", 0) != 0) {
     name = "\\\\.\\" + name;
   }
-  HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+  HANDLE handle = CreateFileW(WideFromCodePage(name, CP_ACP).c_str(), GENERIC_READ | GENERIC_WRITE,
+                              0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     system_error = static_cast<int>(GetLastError());
     return nullptr;

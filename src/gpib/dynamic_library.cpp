@@ -1,5 +1,7 @@
 #include "gpib/dynamic_library.hpp"
 
+#include <string>
+
 #if defined(_WIN32)
 #include <windows.h>
 
@@ -23,7 +25,9 @@ void* LoadLibraryByName(const char* file, std::string& error) {
   // the fallback when the program's folder is unknown.
   const std::wstring folder = ProgramFolder();
   SetDllDirectoryW(folder.c_str());
-  HMODULE module = LoadLibraryA(file);
+  // The driver's file names are ASCII: each byte is its character.
+  const std::wstring name(file, file + std::char_traits<char>::length(file));
+  HMODULE module = LoadLibraryW(name.c_str());
   const DWORD code = GetLastError();
   if (module == nullptr) {
     error = std::to_string(code);

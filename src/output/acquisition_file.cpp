@@ -10,6 +10,7 @@
 #include <unistd.h>
 #endif
 
+#include "common/long_path.hpp"
 #include "output/io_error.hpp"
 
 namespace acq {
@@ -26,8 +27,8 @@ HANDLE AsHandle(std::intptr_t native) { return reinterpret_cast<HANDLE>(native);
 // it holds. Others may read the file while it is open here, not write it: a
 // second writer is refused before it has cut anything. `empty_later` tells a
 // file on disk, which the first write empties.
-std::intptr_t OpenNative(const std::string& path, bool& empty_later) {
-  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+std::intptr_t OpenNative(const std::filesystem::path& path, bool& empty_later) {
+  HANDLE handle = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     RaiseInOutError(static_cast<int>(GetLastError()), true);
@@ -107,7 +108,7 @@ bool LockRegularFile(int fd) {
 
 // Opens the file, creating it when it is not there, without changing what
 // it holds.
-std::intptr_t OpenNative(const std::string& path, bool& empty_later) {
+std::intptr_t OpenNative(const std::filesystem::path& path, bool& empty_later) {
   // Not blocking: an open that would wait (a FIFO without a reader) fails
   // at once. The writes then block as usual.
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
@@ -157,7 +158,7 @@ int TruncateNative(std::intptr_t native, std::uint64_t size) {
 
 }  // namespace
 
-AcquisitionFile::AcquisitionFile(const std::string& path) {
+AcquisitionFile::AcquisitionFile(const std::filesystem::path& path) {
   native_ = OpenNative(path, empty_at_first_write_);
   pending_.reserve(kBatchSize + kBlockSize);
 }

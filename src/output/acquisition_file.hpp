@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,9 @@ class AcquisitionFile {
 
   // Opens the file of that name for writing, creating it when it is not
   // there; an existing file keeps its bytes until the first write, which
-  // empties it first. Throws EInOutError.
-  explicit AcquisitionFile(const std::string& path);
+  // empties it first. Throws EInOutError. Windows: through the UTF-16
+  // calls, a path longer than MAX_PATH included.
+  explicit AcquisitionFile(const std::filesystem::path& path);
   // Writes what is pending and closes, ignoring failures: only for a file
   // that Close could not be called on.
   ~AcquisitionFile();
@@ -63,7 +65,7 @@ class AcquisitionFile {
   void CloseQuietly() noexcept;
   void CutToWholeLines() noexcept;
   // The POSIX descriptor or the Windows HANDLE; -1 when closed (never a
-  // handle that CreateFileA gives).
+  // handle that CreateFileW gives).
   std::intptr_t native_ = -1;
   bool empty_at_first_write_ = false;  // a regular file whose old bytes are still there
   std::string pending_;

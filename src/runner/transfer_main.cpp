@@ -8,11 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "acquisition/headless_window.hpp"
+#include "common/console_output.hpp"
 #include "common/shell.hpp"
 #include "common/stderr_shell.hpp"
 #include "common/interruption.hpp"
@@ -20,6 +23,10 @@
 #include "output/decimal_separator.hpp"
 #include "common/write_signals.hpp"
 #include "runner/svg_option.hpp"
+
+#if defined(_WIN32)
+#include "common/wide_text.hpp"
+#endif
 
 namespace {
 
@@ -66,15 +73,20 @@ int SeparatorItemNamed(std::string_view name) {
 
 int Usage(const char* problem) {
   if (problem != nullptr) {
-    std::fprintf(stderr, "acq3091-transfer : %s\n", problem);
+    acq::WriteMessage(acq::StandardStream::kError, std::string("acq3091-transfer : ") + problem + "\n");
   }
-  std::fputs(kUsage, stderr);
+  acq::WriteMessage(acq::StandardStream::kError, kUsage);
   return 2;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// One transfer from the command line. `path_of` gives an argument of `argv`
+// as a file path: on Windows the UTF-16 text that was typed, so that a name
+// outside the ANSI code page reaches the file as it is; `argv` holds the
+// arguments in that code page, as the program's texts are.
+static int TransferFromCommandLine(int argc, char** argv,
+                                   const std::function<std::filesystem::path(const char*)>& path_of) {
   std::optional<std::string> svg;
   if (!acq::TakeSvgOption(argc, argv, svg)) {
     return Usage("il manque la valeur d'une option");
@@ -86,7 +98,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
+      acq::WriteMessage(acq::StandardStream::kOutput, kUsage);
       return 0;
     }
     if (arg == "--version") {
@@ -123,14 +135,14 @@ int main(int argc, char** argv) {
       if (i + 2 != argc || have_file) {
         return Usage("un seul fichier est attendu");
       }
-      window.file = argv[++i];
+      window.file = path_of(argv[++i]);
       have_file = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return Usage("option inconnue");
     } else if (have_file) {
       return Usage("un seul fichier est attendu");
     } else {
-      window.file = argv[i];
+      window.file = path_of(argv[i]);
       have_file = true;
     }
   }
@@ -161,7 +173,7 @@ int main(int argc, char** argv) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(window.file, error);
   if (!error) {
-    window.file = absolute.string();
+    window.file = absolute;
   }
 
   acq::IgnoreWriteSignals();
@@ -179,5 +191,45 @@ int main(int argc, char** argv) {
     return kFailureStatus;
   }
   // The data file is complete and closed: its picture comes after it.
-  return svg ? acq::WriteTransferPicture(window.file, *svg) : 0;
+#if defined(_WIN32)
+  // The picture's reader takes names in the ANSI code page.
+  const std::string data_file = acq::CodePageFromWide(window.file.native(), 0);
+#else
+  const std::string data_file = window.file.native();
+#endif
+  return svg ? acq::WriteTransferPicture(data_file, *svg) : 0;
 }
+
+#if defined(_WIN32)
+
+// Built with -municode: the system gives the command line in UTF-16.
+int wmain(int argc, wchar_t** wide_argv) {
+  std::vector<std::string> texts;
+  std::vector<std::filesystem::path> paths;
+  for (int i = 0; i < argc; ++i) {
+    texts.push_back(acq::CodePageFromWide(wide_argv[i], 0));  // CP_ACP
+    paths.emplace_back(wide_argv[i]);
+  }
+  std::vector<char*> argv;
+  for (std::string& text : texts) {
+    argv.push_back(text.data());
+  }
+  argv.push_back(nullptr);
+  // Each argument's text is known by where it is kept, whatever the
+  // options taken out of argv before it.
+  const auto path_of = [&](const char* arg) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      if (texts[i].data() == arg) return paths[i];
+    }
+    return std::filesystem::path(arg);
+  };
+  return TransferFromCommandLine(argc, argv.data(), path_of);
+}
+
+#else
+
+int main(int argc, char** argv) {
+  return TransferFromCommandLine(argc, argv, [](const char* arg) { return std::filesystem::path(arg); });
+}
+
+#endif

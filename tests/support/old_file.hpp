@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -19,7 +20,7 @@ inline const std::string kOldBytes = "old contents\r\nof the file, without a lin
 // In a table's column of lines the file keeps: the old bytes are kept.
 inline constexpr std::size_t kOldBytesKept = static_cast<std::size_t>(-2);
 
-inline void WriteOldFile(const std::string& path) {
+inline void WriteOldFile(const std::filesystem::path& path) {
   std::ofstream(path, std::ios::binary) << kOldBytes;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Whether this process still holds a file open.
 
+#include <filesystem>
 #include <string>
 
 #if defined(_WIN32)
@@ -10,8 +11,6 @@
 #include <windows.h>
 #else
 #include <unistd.h>
-
-#include <filesystem>
 #endif
 
 namespace acq::test {
@@ -20,8 +19,8 @@ namespace acq::test {
 
 // The acquisition file is open for writing and shared for reading only: an
 // open that lets others read alone fails while it is.
-inline bool FileHeldOpen(const std::string& path) {
-  HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+inline bool FileHeldOpen(const std::filesystem::path& path) {
+  HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     return GetLastError() == ERROR_SHARING_VIOLATION;
@@ -33,7 +32,7 @@ inline bool FileHeldOpen(const std::string& path) {
 #else
 
 // A descriptor of this process names the file.
-inline bool FileHeldOpen(const std::string& path) {
+inline bool FileHeldOpen(const std::filesystem::path& path) {
   std::error_code error;
   const std::filesystem::path wanted = std::filesystem::weakly_canonical(path, error);
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {

@@ -71,7 +71,7 @@ class FakeWindow final : public HeadlessWindow {
   // something that happens at that moment of the transfer.
   std::function<void(const std::string& call, int value)> during;
 
-  bool AskOutputFile(std::string& path) override {
+  bool AskOutputFile(std::filesystem::path& path) override {
     calls.push_back("AskOutputFile");
     return HeadlessWindow::AskOutputFile(path);
   }

@@ -46,11 +46,13 @@ struct NoCaseLess {
 };
 
 // One argument as the C runtime's command-line parser reads it back.
-inline std::string QuoteArgument(const std::string& arg) {
-  if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) return arg;
-  std::string quoted = "\"";
+template <typename Char>
+std::basic_string<Char> QuoteArgument(const std::basic_string<Char>& arg) {
+  constexpr Char kSpecial[] = {' ', '\t', '\n', '\v', '"', 0};
+  if (!arg.empty() && arg.find_first_of(kSpecial) == std::basic_string<Char>::npos) return arg;
+  std::basic_string<Char> quoted(1, '"');
   std::size_t backslashes = 0;
-  for (const char c : arg) {
+  for (const Char c : arg) {
     if (c == '\\') {
       ++backslashes;
       continue;
@@ -87,13 +89,16 @@ inline HANDLE InheritableTempFile(std::string& name) {
                      &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
 }
 
-// Runs `program` in `folder` (the current one when empty). `env` entries
-// replace or add variables; an empty value removes one. A child that has not
-// ended after `limit` is ended and gives the status -1.
-inline ProcessResult RunProcessIn(const std::string& folder, const std::string& program,
-                                  const std::vector<std::string>& args,
-                                  const std::map<std::string, std::string>& env = {},
-                                  std::chrono::milliseconds limit = std::chrono::seconds(120)) {
+// Runs `program` in `folder` (the current one when empty), both and the
+// arguments named in UTF-16. `env` entries replace or add variables; an
+// empty value removes one. A child that has not ended after `limit` is ended
+// and gives the status -1. Its standard error is `standard_error` when given
+// (`err` then stays empty), else a file read into `err`.
+inline ProcessResult RunProcessWide(const std::wstring& folder, const std::wstring& program,
+                                    const std::vector<std::wstring>& args,
+                                    const std::map<std::string, std::string>& env = {},
+                                    std::chrono::milliseconds limit = std::chrono::seconds(120),
+                                    HANDLE standard_error = INVALID_HANDLE_VALUE) {
   std::map<std::string, std::string, NoCaseLess> merged;
   if (char* block = GetEnvironmentStringsA()) {
     for (const char* entry = block; *entry != '\0'; entry += std::strlen(entry) + 1) {
@@ -113,25 +118,25 @@ inline ProcessResult RunProcessIn(const std::string& folder, const std::string& 
   }
   block += '\0';
 
-  std::string command = QuoteArgument(program);
-  for (const std::string& arg : args) command += " " + QuoteArgument(arg);
+  std::wstring command = QuoteArgument(program);
+  for (const std::wstring& arg : args) command += L" " + QuoteArgument(arg);
 
   ProcessResult result;
   std::string err_name, out_name;
-  HANDLE err = InheritableTempFile(err_name);
+  HANDLE err = standard_error != INVALID_HANDLE_VALUE ? INVALID_HANDLE_VALUE : InheritableTempFile(err_name);
   HANDLE out = InheritableTempFile(out_name);
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE in = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                           OPEN_EXISTING, 0, nullptr);
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = in;
   startup.hStdOutput = out;
-  startup.hStdError = err;
+  startup.hStdError = standard_error != INVALID_HANDLE_VALUE ? standard_error : err;
   PROCESS_INFORMATION process{};
-  if (err != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE &&
-      CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, block.data(),
+  if (startup.hStdError != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE &&
+      CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, block.data(),
                      folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
     if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(limit.count())) == WAIT_OBJECT_0) {
       DWORD code = 0;
@@ -156,6 +161,23 @@ inline ProcessResult RunProcessIn(const std::string& folder, const std::string& 
     DeleteFileA(out_name.c_str());
   }
   return result;
+}
+
+// The same with names in the ANSI code page, as CreateProcessA takes them.
+inline ProcessResult RunProcessIn(const std::string& folder, const std::string& program,
+                                  const std::vector<std::string>& args,
+                                  const std::map<std::string, std::string>& env = {},
+                                  std::chrono::milliseconds limit = std::chrono::seconds(120)) {
+  const auto wide = [](const std::string& text) {
+    std::wstring converted(text.size(), L'\0');
+    const int size = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                         converted.data(), static_cast<int>(converted.size()));
+    converted.resize(static_cast<std::size_t>(size));
+    return converted;
+  };
+  std::vector<std::wstring> wide_args;
+  for (const std::string& arg : args) wide_args.push_back(wide(arg));
+  return RunProcessWide(wide(folder), wide(program), wide_args, env, limit);
 }
 
 inline ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,

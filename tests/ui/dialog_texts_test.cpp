@@ -155,7 +155,7 @@ class DialogTextsTest : public QObject {
       texts = ShownTexts(dialog);
       dialog.reject();
     });
-    std::string path;
+    std::filesystem::path path;
     QVERIFY(!form.AskOutputFile(path));
     QVERIFY2(script.Done(), qPrintable(script.Report()));
 

@@ -112,7 +112,7 @@ class SoakTest : public QObject {
   void CancelledDialog() {
     ModalScript script;
     script.ThenDialog(CancelOnceShown);
-    std::string path;
+    std::filesystem::path path;
     QVERIFY(!form_->AskOutputFile(path));
     QVERIFY2(script.Done(), qPrintable(script.Report()));
   }
@@ -130,7 +130,7 @@ class SoakTest : public QObject {
     {
       ModalScript script;
       script.ThenSave(QString::fromStdString(folder.File("choisi.txt")));
-      std::string path;
+      std::filesystem::path path;
       QVERIFY(form_->AskOutputFile(path));
       QVERIFY2(script.Done(), qPrintable(script.Report()));
     }

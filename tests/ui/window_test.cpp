@@ -837,7 +837,7 @@ class WindowTest : public QObject {
 
     const QString start = QDir::currentPath();
     // A name typed without an extension gets ".txt".
-    std::string path;
+    std::filesystem::path path;
     {
       ModalScript script;
       script.ThenDialog([&](QFileDialog& dialog) {

@@ -194,6 +194,40 @@ TEST_F(WindowTransfer, TwoChannelsWriteTheLinuxRunnersBytes) {
   EXPECT_TRUE(again.unexpected.empty());
 }
 
+// Names the ANSI code page cannot hold, typed in the save dialog: each file
+// is the Linux runner's, under the very name typed. (Wine's own save dialog
+// fails on a path longer than MAX_PATH typed in it, which the runner's tests
+// cover from the file's side.)
+TEST_F(WindowTransfer, AnyNameTheFileSystemTakes) {
+  SetScenario(ReadFile(ACQ_WINDOW_REFERENCE "/two-channels.scenario"), log);
+  SetDecimalSeparator('.');
+  app.Click(Control::kSemicolonItem);
+  app.Click(Control::kTwoChannelsBox);
+  app.PumpFor(30);
+  const std::filesystem::path base(std::wstring(folder.path().begin(), folder.path().end()));
+  std::vector<std::filesystem::path> files;
+  for (const std::wstring& name : kUnicodeNames) {
+    files.push_back(base / name);
+  }
+  const std::string linux_file = ReadFile(ACQ_WINDOW_REFERENCE "/two-channels.txt");
+  ASSERT_FALSE(linux_file.empty());
+
+  for (const std::filesystem::path& file : files) {
+    SCOPED_TRACE(file.native().size());  // which name, by its length
+    DialogScript script;
+    script.ThenSave(file.native());
+    ASSERT_TRUE(Transfer(script));
+    EXPECT_TRUE(script.unexpected.empty());
+    const std::string bytes = BytesOf(file);
+    EXPECT_TRUE(bytes == linux_file) << FirstDifference(bytes, linux_file);
+    EXPECT_TRUE(app.window().save_dialog().file_name == file);
+  }
+  std::vector<std::wstring> expected = kUnicodeNames;
+  expected.push_back(L"sim.log");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_TRUE(NamesIn(base) == expected);  // nothing under a look-alike name
+}
+
 TEST_F(WindowTransfer, CancelledDialogStartsNothing) {
   SetScenario("", log);
   DialogScript script;

@@ -23,6 +23,7 @@
 #include "common/shell.hpp"
 #include "main_window.hpp"
 #include "message_box.hpp"
+#include "support/windows_paths.hpp"
 #include "ui/form/main_form.hpp"
 #include "win32_shell.hpp"
 
@@ -235,8 +236,14 @@ class DialogScript {
     });
   }
   // The save dialog, looked at by `inspect`, then answered with `name`
-  // (cancelled when empty).
+  // (cancelled when empty): in the ANSI code page, or in UTF-16.
   DialogScript& ThenSave(const std::string& name, std::function<void(HWND)> inspect = {}) {
+    std::wstring wide(name.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(
+        CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide.data(), static_cast<int>(wide.size()))));
+    return ThenSave(wide, std::move(inspect));
+  }
+  DialogScript& ThenSave(const std::wstring& name, std::function<void(HWND)> inspect = {}) {
     return Then([this, name, inspect](HWND dialog) {
       if (inspect) {
         inspect(dialog);
@@ -245,7 +252,7 @@ class DialogScript {
       if (name.empty()) {
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
       } else {
-        SendMessageA(NameField(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        SendMessageW(NameField(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
       }
       return true;
@@ -391,15 +398,7 @@ class TempFolder {
     char base[MAX_PATH];
     GetTempPathA(MAX_PATH, base);
     SetCurrentDirectoryA(base);
-    WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((path_ + "\\*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-      do {
-        DeleteFileA((path_ + "\\" + entry.cFileName).c_str());
-      } while (FindNextFileA(find, &entry));
-      FindClose(find);
-    }
-    RemoveDirectoryA(path_.c_str());
+    RemoveTree(std::filesystem::path(path_));  // files of any name, folders too
   }
   std::string File(const std::string& name) const { return path_ + "\\" + name; }
   const std::string& path() const { return path_; }

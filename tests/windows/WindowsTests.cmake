@@ -28,10 +28,12 @@ set(ACQ_TEST_SOURCE_DIR_TEXT "${ACQ_WINE_ROOT_DRIVE}${CMAKE_SOURCE_DIR}")
 
 # The simulated oscilloscope's folder on PATH, where the program finds it by
 # bare name; the C locale, so the decimal separator is a full stop unless a
-# test asks for another.
+# test asks for another. Its UTF-8 form: Wine gives the programs the same
+# Windows locale as under C (code page 1252, a full stop), and stores file
+# names in UTF-8, so that a name outside Latin-1 can be made.
 set(ACQ_TEST_ENV
   "WINEPATH=${ACQ_TEST_BUILD_DIR_TEXT}/sim"
-  "LC_ALL=C"
+  "LC_ALL=C.UTF-8"
   "ACQ3091_SIM="
   "ACQ3091_BUS=")
 

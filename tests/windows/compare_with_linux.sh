@@ -78,6 +78,51 @@ same() {
   fi
 }
 
+# The Windows runner into files whose names the ANSI code page cannot hold,
+# and into a path of more than 260 characters, from the folder where
+# linux.txt was made with the same settings: each file must be linux.txt,
+# under the very name given, and no other file may appear (Windows' best-fit
+# mapping of an ANSI command line once wrote "Omega.txt" for "Ωmega.txt").
+#   unicode_names LOCALE SETTINGS RUNNER_ARGS...
+unicode_names() {
+  local locale=$1 settings=$2
+  shift 2
+  local names=("Ωmega.txt" "été.txt" "日本.txt" "😀 émoji.txt")
+  local long_folder long_file status name
+  long_folder=unicode/$(printf 'd%.0s' {1..100})/$(printf 'é%.0s' {1..100})
+  long_file=$long_folder/$(printf 'Ω%.0s' {1..96}).txt
+  mkdir -p unicode "$long_folder"
+  for name in "${names[@]}" "$long_file"; do
+    local target=$name
+    [[ $name == */* ]] || target=unicode/$name
+    # The full path as Windows names it: Z: and the Linux path, "\" between the parts.
+    local windows_path="Z:${PWD//\//\\}\\${target//\//\\}"
+    LC_ALL=$locale ACQ3091_SIM=$settings \
+      "${emulator[@]}" "$windows_runner" "$@" "$windows_path" 2>"$work/unicode.err"
+    status=$?
+    if [[ $status -ne 0 || -s $work/unicode.err ]]; then
+      echo "FAIL the file \"$name\": exit $status"
+      cat "$work/unicode.err"
+      failed=1
+    elif ! cmp -s linux.txt "$target"; then
+      echo "FAIL the file \"$name\" differs from linux.txt"
+      failed=1
+    else
+      echo "same in \"${name:0:40}\" ($(printf "%s" "$windows_path" | LC_ALL=C.UTF-8 wc -m) characters in all)"
+    fi
+  done
+  local made
+  made=$(find unicode -type f | LC_ALL=C sort)
+  local expected
+  expected=$(printf 'unicode/%s\n' "${names[@]}"; printf '%s\n' "$long_file")
+  expected=$(LC_ALL=C sort <<<"$expected")
+  if [[ "$made" != "$expected" ]]; then
+    echo "FAIL the files made are not those named:"
+    diff <(echo "$expected") <(echo "$made")
+    failed=1
+  fi
+}
+
 # name | locale | simulator scenario | runner options
 scenarios=(
   "one-channel-converted|C|params.1=0,0,0,100,12,1,8,6|--separator virgule"
@@ -111,6 +156,10 @@ for scenario in "${scenarios[@]}"; do
     failed=1
   else
     echo "same $name: $(wc -l <linux.txt) lines, $(wc -c <linux.txt) bytes"
+  fi
+
+  if [[ $name == two-channels-converted-comma ]]; then
+    unicode_names "$locale" "$settings" "${args[@]}"
   fi
 
   LC_ALL=$locale over_controller prologix-tcp.txt "$settings" "--tcp 0" "${args[@]}"

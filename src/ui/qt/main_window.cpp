@@ -256,11 +256,11 @@ void MainWindow::OnSeparatorChanged() {
 
 // ------------------------------------------------ services for the transfer
 
-bool MainWindow::AskOutputFile(std::string& path) {
+bool MainWindow::AskOutputFile(std::filesystem::path& path) {
   if (!save_dialog_.Execute(this)) {
     return false;
   }
-  path = QFile::encodeName(save_dialog_.file_name).toStdString();
+  path = QFile::encodeName(save_dialog_.file_name).toStdString();  // the name's bytes
   return true;
 }
 

@@ -75,7 +75,7 @@ class MainWindow final : public QWidget, public TransferWindow {
   void OnSeparatorChanged();
 
   // What the transfer command uses of the window.
-  bool AskOutputFile(std::string& path) override;
+  bool AskOutputFile(std::filesystem::path& path) override;
   int SeparatorItem() override;
   std::string SpecialText() override;
   bool RawFlag() override;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "common/shell.hpp"
+#include "common/wide_text.hpp"
 #include "message_box.hpp"
 
 namespace acq::win32 {
@@ -14,10 +15,7 @@ bool WriteToConsole(HANDLE console, const std::string& text) {
   if (!GetConsoleMode(console, &mode)) {
     return false;
   }
-  const int size = static_cast<int>(text.size());
-  std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0)),
-                    L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
+  const std::wstring wide = WideFromCodePage(text, CP_ACP);
   DWORD written = 0;
   return WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) != 0;
 }
@@ -40,7 +38,7 @@ void PrintCommandLineAnswer(const std::string& text, bool error) {
     return;
   }
   if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-    HANDLE console = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                  nullptr, OPEN_EXISTING, 0, nullptr);
     const bool written = console != INVALID_HANDLE_VALUE && WriteToConsole(console, text);
     if (console != INVALID_HANDLE_VALUE) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "common/shell.hpp"
+#include "common/wide_text.hpp"
 #include "display_dpi.hpp"
 #include "gpib/gpib_driver.hpp"
 #include "output/decimal_separator.hpp"
@@ -273,7 +274,8 @@ void MainWindow::OnQuitClicked() { SendMessageA(window_, WM_CLOSE, 0, 0); }
 
 void MainWindow::OnTransferClicked() {
   if (TransferCommand(*this) == TransferOutcome::kCompleted) {
-    ShowTransferPreview(window_, save_dialog_.file_name);
+    // The preview reads files by their names in the ANSI code page.
+    ShowTransferPreview(window_, CodePageFromWide(save_dialog_.file_name.native(), CP_ACP));
   }
 }
 
@@ -478,7 +480,7 @@ void MainWindow::DestroyWithoutClosing() {
 
 // ------------------------------------------------ services for the transfer
 
-bool MainWindow::AskOutputFile(std::string& path) {
+bool MainWindow::AskOutputFile(std::filesystem::path& path) {
   if (!save_dialog_.Execute(window_)) {
     return false;
   }

@@ -56,7 +56,7 @@ class MainWindow final : public TransferWindow {
   void UpdateDefaultButton();
 
   // What the transfer command uses of the window.
-  bool AskOutputFile(std::string& path) override;
+  bool AskOutputFile(std::filesystem::path& path) override;
   int SeparatorItem() override;
   std::string SpecialText() override;
   bool RawFlag() override;

@@ -2,10 +2,11 @@
 
 #include <commdlg.h>
 
-#include <array>
-#include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/wide_text.hpp"
 #include "modal_scope.hpp"
 #include "screen_placement.hpp"
 #include "ui/form/last_save_folder.hpp"
@@ -16,8 +17,8 @@ namespace acq::win32 {
 namespace {
 
 // Each entry's label and pattern, each ended by a zero, and a second zero
-// ending the list.
-std::string FilterList() {
+// ending the list; read in the ANSI code page, as the window's texts are.
+std::wstring FilterList() {
   std::string list;
   for (const form::FilterEntry& entry : form::FilterEntries(form::kFilter)) {
     list += entry.label;
@@ -26,7 +27,7 @@ std::string FilterList() {
     list += '\0';
   }
   list += '\0';
-  return list;
+  return WideFromCodePage(list, CP_ACP);
 }
 
 // Places the dialog once it has been built. With the Explorer style the hook
@@ -38,50 +39,26 @@ UINT_PTR CALLBACK PlacingHook(HWND child, UINT message, WPARAM, LPARAM lparam) {
   return 0;
 }
 
-// A folder in the ANSI code page; empty when it holds what the code page
-// cannot.
-std::string AnsiFolder(const std::filesystem::path& folder) {
-  const std::wstring wide = folder.wstring();
-  if (wide.empty()) {
-    return {};
-  }
-  BOOL lossy = FALSE;
-  const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(),
-                                       static_cast<int>(wide.size()), nullptr, 0, nullptr, &lossy);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
-                      text.data(), size, nullptr, &lossy);
-  return lossy ? std::string() : text;
-}
-
-std::filesystem::path WidePath(const std::string& ansi) {
-  std::wstring wide(ansi.size(), L'\0');
-  wide.resize(static_cast<std::size_t>(MultiByteToWideChar(
-      CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(),
-      static_cast<int>(wide.size()))));
-  return wide;
-}
-
 }  // namespace
 
 bool SaveDialog::Execute(HWND owner) {
-  std::array<char, kNameCharacters + 2> name{};
-  file_name.copy(name.data(), kNameCharacters);
-  const std::string filter = FilterList();
-  const std::string default_ext(form::DialogDefaultExt(form::kDefaultExt));
+  std::vector<wchar_t> name(kNameCharacters + 2, L'\0');
+  file_name.native().copy(name.data(), kNameCharacters);
+  const std::wstring filter = FilterList();
+  const std::wstring default_ext = WideFromCodePage(form::DialogDefaultExt(form::kDefaultExt), CP_ACP);
 
-  OPENFILENAMEA request{};
+  OPENFILENAMEW request{};
   request.lStructSize = sizeof(request);
   request.hwndOwner = owner;
-  request.hInstance = GetModuleHandleA(nullptr);
+  request.hInstance = GetModuleHandleW(nullptr);
   request.lpstrFilter = filter.c_str();
   request.nFilterIndex = static_cast<DWORD>(filter_index);
   request.lpstrFile = name.data();
   request.nMaxFile = kNameCharacters;
   // With the name field empty, the folder of the last file saved; the
   // system's default folder when there is none or it is gone.
-  const std::string initial_folder =
-      file_name.empty() ? AnsiFolder(form::LastSaveFolder()) : std::string();
+  const std::wstring initial_folder =
+      file_name.empty() ? form::LastSaveFolder().wstring() : std::wstring();
   request.lpstrInitialDir = initial_folder.empty() ? nullptr : initial_folder.c_str();
   request.lpstrTitle = nullptr;       // the system's own title
   request.lpstrDefExt = default_ext.c_str();
@@ -91,14 +68,14 @@ bool SaveDialog::Execute(HWND owner) {
   BOOL confirmed;
   {
     ModalScope modal;
-    confirmed = GetSaveFileNameA(&request);
+    confirmed = GetSaveFileNameW(&request);
   }
   if (!confirmed) {
     return false;  // cancelled, or the dialog failed
   }
-  file_name = name.data();
+  file_name = std::wstring(name.data());
   filter_index = static_cast<int>(request.nFilterIndex);
-  form::RememberSaveFolder(WidePath(file_name));
+  form::RememberSaveFolder(file_name);
   return true;
 }
 

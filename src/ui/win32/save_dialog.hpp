@@ -1,14 +1,17 @@
 #pragma once
-// The main window's save dialog: the system's GetSaveFileNameA with the
+// The main window's save dialog: the system's GetSaveFileNameW with the
 // window's stored settings (the filter "fichier texte" for *.txt, ".txt"
 // added to a name typed without an extension, no question for an existing
 // file), placed across the middle of the screen a third of the way down,
 // and opened with the previous full path in its name field, or with an
 // empty one in the folder of the last file saved (form/last_save_folder).
+// The path is UTF-16, so any name the file system takes comes back as it
+// was chosen; the dialog's own texts are the program's, in the ANSI code
+// page.
 
 #include <windows.h>
 
-#include <string>
+#include <filesystem>
 
 namespace acq::win32 {
 
@@ -17,14 +20,15 @@ class SaveDialog {
   // The flags given to the system: a hook (which places the dialog), the
   // read-only box hidden, the Explorer style.
   static constexpr DWORD kFlags = OFN_ENABLEHOOK | OFN_HIDEREADONLY | OFN_EXPLORER;
-  // The name buffer: 260 characters and two zero characters.
-  static constexpr int kNameCharacters = 260;
+  // The name buffer: the longest path the system's UTF-16 calls take
+  // (32,767 characters), and two zero characters.
+  static constexpr int kNameCharacters = 32767;
 
   // True with the chosen full path in `file_name` when the user confirms;
   // false, `file_name` unchanged, on a cancel or when the dialog fails.
   bool Execute(HWND owner);
 
-  std::string file_name;
+  std::filesystem::path file_name;
   int filter_index = 1;
 };
 
