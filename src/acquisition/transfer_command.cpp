@@ -8,6 +8,7 @@
 #include "common/interruption.hpp"
 #include "common/sample_store.hpp"
 #include "gpib/bus_setting.hpp"
+#include "gpib/gpib_bus.hpp"
 #include "gpib/gpib_driver.hpp"
 #include "output/acquisition_lines.hpp"
 #include "output/decimal_separator.hpp"
@@ -27,7 +28,16 @@ void RequireBank(std::int32_t digit) {
 
 // What a run has taken and must give back, whichever way it ends.
 struct RunState {
+  explicit RunState(const TransferTimes& run_times) : times(run_times) {}
+  ~RunState() {
+    if (bus && times.bus_ending) {
+      times.bus_ending(*bus);
+    }
+  }
+  const TransferTimes& times;
   std::optional<AcquisitionFile> file;
+  std::unique_ptr<GpibBus> bus;  // let go of last, whichever way the run ends
+  std::optional<Instrument> instrument;
   bool instrument_open = false;
   bool progress_shown = false;
   bool wait_cursor = false;
@@ -62,7 +72,7 @@ void Release(TransferWindow& window, RunState& run) {
     window.SetWaitCursor(false);
   }
   if (run.instrument_open) {
-    CloseInstrument();
+    CloseInstrument(*run.instrument);
   }
 }
 
@@ -70,7 +80,8 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::string& path)
   const BusChoice bus = ChosenBus();  // a malformed setting touches neither the file nor the bus
   ThrowIfInterrupted();
   run.file.emplace(path);
-  BindBus(bus);
+  run.bus = OpenBus(bus, {run.times.controller_answer, run.times.controller_read_wait});
+  Instrument& instrument = run.instrument.emplace(Instrument{*run.bus, 0, run.times.handshake_limit});
 
   DataLineInputs lines;
   // The group's item, then the edit box's text, in that order.
@@ -78,14 +89,14 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::string& path)
   lines.separator = SeparatorText(separator_item, window.SpecialText());
   lines.decimal_separator = DecimalSeparator();
 
-  OpenInstrument();
+  OpenInstrument(instrument);
   run.instrument_open = true;
   ThrowIfInterrupted();
   window.RedrawNow();
 
   CommandBuffer buffer{};
-  SendHandshake(buffer);
-  const std::int32_t first_digit = ReadChannelHeader(buffer, true);
+  SendHandshake(instrument, buffer);
+  const std::int32_t first_digit = ReadChannelHeader(instrument, buffer, true);
   RequireBank(first_digit);
 
   window.SetWaitCursor(true);
@@ -97,7 +108,7 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::string& path)
   SampleStore store;
   // An interruption is noticed before each driver call of the samples and
   // before each data line.
-  const ParameterBlock first = ReadChannelData(buffer, store, first_digit, [&](int n) {
+  const ParameterBlock first = ReadChannelData(instrument, buffer, store, first_digit, [&](int n) {
     ThrowIfInterrupted();
     window.SetProgressPosition(n);
   });
@@ -109,10 +120,10 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::string& path)
   run.file->WriteWholeBlocks();
 
   if (window.TwoChannelFlag()) {
-    const std::int32_t second_digit = ReadChannelHeader(buffer, false);
+    const std::int32_t second_digit = ReadChannelHeader(instrument, buffer, false);
     RequireBank(second_digit);
     window.SetProgressVisible(true);
-    const ParameterBlock second = ReadChannelData(buffer, store, second_digit, [&](int n) {
+    const ParameterBlock second = ReadChannelData(instrument, buffer, store, second_digit, [&](int n) {
       ThrowIfInterrupted();
       window.SetProgressPosition(kSamplesPerChannel + n);
     });
@@ -131,7 +142,7 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::string& path)
   window.SetProgressPosition(0);
   window.SetProgressVisible(false);
   run.progress_shown = false;
-  CloseInstrument();
+  CloseInstrument(instrument);
   run.instrument_open = false;
   window.SetWaitCursor(false);
   run.wait_cursor = false;
@@ -139,13 +150,13 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::string& path)
 
 }  // namespace
 
-TransferOutcome TransferCommand(TransferWindow& window) {
+TransferOutcome TransferCommand(TransferWindow& window, const TransferTimes& times) {
   std::string path;
   if (!window.AskOutputFile(path)) {
     return TransferOutcome::kCancelled;
   }
 
-  RunState run;
+  RunState run(times);
   try {
     RunTransfer(window, run, path);
     return TransferOutcome::kCompleted;
@@ -172,5 +183,7 @@ TransferOutcome TransferCommand(TransferWindow& window) {
     return TransferOutcome::kFailed;
   }
 }
+
+void ReleaseBusAtClose() { ReleaseDriverLibrary(); }
 
 }  // namespace acq

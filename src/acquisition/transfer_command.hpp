@@ -2,9 +2,13 @@
 // The transfer command: one press of "&Transfert", from the save dialog to
 // the clean-up.
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 namespace acq {
+
+class GpibBus;
 
 // What the command uses of the main window.
 class TransferWindow {
@@ -31,6 +35,16 @@ enum class TransferOutcome {
                  // reported: the program is expected to end
 };
 
+// How long a transfer waits, and what a test may see of it. The programs
+// take the defaults; the tests shorten the waits.
+struct TransferTimes {
+  std::chrono::milliseconds handshake_limit{10000};     // "S" written again until then
+  std::chrono::milliseconds controller_answer{5000};    // a controller's ++ver, asked again
+  std::chrono::milliseconds controller_read_wait{3000}; // a controller's wait for a byte
+  // Called with the bus as the transfer lets go of it.
+  std::function<void(const GpibBus&)> bus_ending;
+};
+
 // Runs one transfer. Whatever ends it early, the pending output is written
 // and the file closed first, so that it holds every whole line when a box
 // appears; a failure to close is reported after that box.
@@ -40,6 +54,10 @@ enum class TransferOutcome {
 //  - An interruption: the same release, then "Transfert interrompu.".
 //  - A fatal driver failure (FatalReport): its boxes, then the rest of its
 //    report, which ends in ProgramStop.
-TransferOutcome TransferCommand(TransferWindow& window);
+TransferOutcome TransferCommand(TransferWindow& window, const TransferTimes& times = {});
+
+// What closing the main window does to the bus: one reference to the driver
+// library let go, when it is loaded.
+void ReleaseBusAtClose();
 
 }  // namespace acq

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "common/shell.hpp"
-#include "gpib/gpib_driver.hpp"
 
 namespace acq {
 namespace {
@@ -53,13 +52,14 @@ std::array<std::string, 4> GpibFailureTexts(const std::string& label, std::int32
           std::string("iberr ===> ") + ErrorCodeName(error), "ibcntl = " + std::to_string(count)};
 }
 
-void GpibFailure(const std::string& label) {
+void GpibFailure(GpibBus& bus, int device, const std::string& label) {
   // The status as it is now; the boxes come once the caller has closed its
   // file, and the device goes offline after them.
-  const auto texts = GpibFailureTexts(label, Ibsta(), Iberr(), Ibcnt());
-  throw FatalReport({texts.begin(), texts.end()}, [] {
-    ibonl(GpibDevice, 0);
-    ReleaseBoundBackEnd();
+  const BusStatus now = bus.Status();
+  const auto texts = GpibFailureTexts(label, now.status, now.error, now.count);
+  throw FatalReport({texts.begin(), texts.end()}, [&bus, device] {
+    bus.Ibonl(device, 0);
+    bus.ReleaseAtFailure();
   });
 }
 

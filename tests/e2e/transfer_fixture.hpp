@@ -39,12 +39,12 @@ class TransferTest : public ::testing::Test {
     if (bus != Bus::kDriver) {
       SimulatedController controller(bus, controller_faults);
       const ScopedBusSetting setting(controller.Setting());
-      const TransferOutcome outcome = TransferCommand(window);
+      const TransferOutcome outcome = TransferCommand(window, times);
       controller.Stop();  // its log complete before the test reads it
       return outcome;
     }
 #endif
-    return TransferCommand(window);
+    return TransferCommand(window, times);
   }
   std::string FileBytes() const { return ReadFileBytes(window.file); }
   std::vector<std::string> FileLines() const { return SplitLines(FileBytes()); }
@@ -57,6 +57,7 @@ class TransferTest : public ::testing::Test {
   FakeWindow window;
   Bus bus = Bus::kDriver;
   std::vector<std::string> controller_faults;  // the simulated controller's fault options
+  TransferTimes times;
 
  private:
   std::optional<SimScenario> scenario_;

@@ -708,7 +708,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (end != End::kStopped) {
     // Closing the window: the reference this transfer took. The fatal
     // path has released its own.
-    acq::ReleaseGpibDriver();
+    acq::ReleaseBusAtClose();
   }
 
   g_boxes = &shell.boxes;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "gpib/gpib_driver.hpp"
+#include "library_probe.hpp"
 #include "main_window.hpp"
 #include "modal_script.hpp"
 #include "support/sim_scenario.hpp"
@@ -24,9 +24,11 @@
 #include "ui_test_main.hpp"
 
 using acq::MainWindow;
+using acq::test::LibraryMapped;
 using acq::test::ModalScript;
 using acq::test::OverrideShape;
 using acq::test::ReadFileBytes;
+using acq::test::ReleaseEveryReference;
 using acq::test::ScratchFolder;
 using acq::test::SimScenario;
 
@@ -293,6 +295,7 @@ class TransferTest : public QObject {
   }
 
   void file_that_cannot_be_created() {
+    ReleaseEveryReference();
     SimScenario sim;
     ScratchFolder folder;
     const QString path = QString::fromStdString(folder.File("absent/acquisition.txt"));
@@ -304,19 +307,20 @@ class TransferTest : public QObject {
     QCOMPARE(script.boxes.at(0).icon, QMessageBox::Critical);
     QVERIFY(script.boxes.at(0).text.endsWith(QLatin1Char('.')));
     // Nothing went further: no driver, no bus, no hourglass, no bar.
-    QVERIFY(acq::GpibLibrary == nullptr);
+    QVERIFY(!LibraryMapped());
     QVERIFY(sim.Calls().empty());
     ExpectIdle();
   }
 
   void cancelled_dialog_does_nothing() {
+    ReleaseEveryReference();
     SimScenario sim;
     ModalScript script;
     script.ThenCancel();
     form_->transfer_button()->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(form_->transfer_button(), Qt::Key_Return);
     QVERIFY2(script.Done(), qPrintable(script.Report()));
-    QVERIFY(acq::GpibLibrary == nullptr);
+    QVERIFY(!LibraryMapped());
     QVERIFY(sim.Calls().empty());
     ExpectIdle();
   }

@@ -102,7 +102,7 @@ class WindowTest : public QObject {
       QCOMPARE(script.boxes.front().caption, QStringLiteral("Information"));
     }
     // A cancelled save dialog ends the transfer before the driver is bound.
-    QVERIFY(acq::GpibLibrary == nullptr);
+    QVERIFY(!LibraryMapped());
   }
 
  private slots:
@@ -247,7 +247,7 @@ class WindowTest : public QObject {
     QVERIFY(!form_->about_button()->isDefault());
     QVERIFY(form_->save_dialog().file_name.isEmpty());
     QCOMPARE(OverrideShape(), Qt::BitmapCursor);
-    QVERIFY(acq::GpibLibrary == nullptr);
+    QVERIFY(!LibraryMapped());
   }
 
   // ---------------------------------------------------- the separator group
@@ -656,7 +656,7 @@ class WindowTest : public QObject {
       void* probe = dlopen(acq::kGpibLibraryFile, RTLD_NOW);
       QVERIFY2(probe != nullptr, "the simulated driver is not on LD_LIBRARY_PATH");
       dlclose(probe);
-      acq::LoadGpibDriver();
+      acq::OpenBus(acq::BusChoice{});  // its reference kept, as after a transfer
       QVERIFY(LibraryMapped());
     }
     ModalScript script;
@@ -707,7 +707,7 @@ class WindowTest : public QObject {
 
     // Cancelling started nothing: no name kept, the driver not bound.
     QVERIFY(form_->save_dialog().file_name.isEmpty());
-    QVERIFY(acq::GpibLibrary == nullptr);
+    QVERIFY(!LibraryMapped());
     QCOMPARE(OverrideShape(), Qt::BitmapCursor);
     QVERIFY(!form_->progress_bar()->isVisible());
   }

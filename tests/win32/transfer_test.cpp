@@ -105,7 +105,6 @@ class WindowTransfer : public testing::Test {
     while (HMODULE driver = GetModuleHandleA(kGpibLibraryFile)) {
       FreeLibrary(driver);
     }
-    GpibLibrary = nullptr;
   }
 
  protected:

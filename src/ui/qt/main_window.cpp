@@ -26,7 +26,6 @@
 #include "common/shell.hpp"
 #include "common/interruption.hpp"
 #include "form_text.hpp"
-#include "gpib/gpib_driver.hpp"
 #include "output/decimal_separator.hpp"
 #include "ui/form/keyboard.hpp"
 #include "window_keyboard.hpp"
@@ -223,7 +222,7 @@ void MainWindow::OnResized() {
   }
 }
 
-void MainWindow::OnClosed() { ReleaseGpibDriver(); }
+void MainWindow::OnClosed() { ReleaseBusAtClose(); }
 
 void MainWindow::OnSeparatorChanged() {
   separator_edit_->setEnabled(form::SeparatorEditEnabled(SelectedItem()));

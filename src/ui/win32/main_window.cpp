@@ -5,7 +5,6 @@
 #include <cstddef>
 
 #include "common/shell.hpp"
-#include "gpib/gpib_driver.hpp"
 #include "output/decimal_separator.hpp"
 #include "program_cursor.hpp"
 #include "screen_placement.hpp"
@@ -222,7 +221,7 @@ void MainWindow::OnResized() {
   }
 }
 
-void MainWindow::OnClosed() { ReleaseGpibDriver(); }
+void MainWindow::OnClosed() { ReleaseBusAtClose(); }
 
 void MainWindow::OnSeparatorChanged() {
   EnableWindow(Control(form::Control::kOtherSeparatorEdit),
