@@ -80,7 +80,7 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::string& path)
   const BusChoice bus = ChosenBus();  // a malformed setting touches neither the file nor the bus
   ThrowIfInterrupted();
   run.file.emplace(path);
-  run.bus = OpenBus(bus, {run.times.controller_answer, run.times.controller_read_wait});
+  run.bus = OpenBus(bus, run.times.controller);
   Instrument& instrument = run.instrument.emplace(Instrument{*run.bus, 0, run.times.handshake_limit});
 
   DataLineInputs lines;

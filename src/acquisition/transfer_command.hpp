@@ -2,13 +2,13 @@
 // The transfer command: one press of "&Transfert", from the save dialog to
 // the clean-up.
 
-#include <chrono>
 #include <functional>
 #include <string>
 
-namespace acq {
+#include "acquisition/channel_protocol.hpp"
+#include "gpib/gpib_bus.hpp"
 
-class GpibBus;
+namespace acq {
 
 // What the command uses of the main window.
 class TransferWindow {
@@ -38,9 +38,8 @@ enum class TransferOutcome {
 // How long a transfer waits, and what a test may see of it. The programs
 // take the defaults; the tests shorten the waits.
 struct TransferTimes {
-  std::chrono::milliseconds handshake_limit{10000};     // "S" written again until then
-  std::chrono::milliseconds controller_answer{5000};    // a controller's ++ver, asked again
-  std::chrono::milliseconds controller_read_wait{3000}; // a controller's wait for a byte
+  std::chrono::milliseconds handshake_limit = kHandshakeLimit;  // "S" written again until then
+  ControllerTimes controller;
   // Called with the bus as the transfer lets go of it.
   std::function<void(const GpibBus&)> bus_ending;
 };

@@ -109,6 +109,10 @@ int ControllerBus::Ibdev(int board, int pad, int sad, int tmo, int eot, int eos)
     return -1;
   }
   call_timeout_ = std::chrono::microseconds(kTimeoutMicros[tmo]);
+  const bool limited = times_.call_limit.count() > 0;
+  if (limited && (call_timeout_.count() == 0 || times_.call_limit < call_timeout_)) {
+    call_timeout_ = times_.call_limit;
+  }
   const Deadline deadline = CallDeadline();
   int system_error = 0;
   std::unique_ptr<BytePort> port = OpenBytePort(setting_, deadline, system_error);

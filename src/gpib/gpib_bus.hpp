@@ -25,10 +25,13 @@ struct BusStatus {
 // How long a controller waits: for the answer to ++ver after its port opens
 // (an AR488 on an Arduino restarts when its serial port is opened and hears
 // nothing for a second or two), and, within a read, for the instrument's next
-// byte (++read_tmo_ms; 3000 is the most every controller takes).
+// byte (++read_tmo_ms; 3000 is the most every controller takes). A call
+// lasts at most what ibdev's timeout code says, or `call_limit` when that is
+// set and shorter.
 struct ControllerTimes {
   std::chrono::milliseconds answer_bound{5000};
   std::chrono::milliseconds read_timeout{3000};
+  std::chrono::milliseconds call_limit{0};  // 0: none beyond the timeout code
 };
 
 // The driver's calls that a transfer makes, as the driver declares them

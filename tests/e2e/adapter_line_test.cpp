@@ -16,6 +16,7 @@
 #include "gpib/gpib_adapter.hpp"
 #include "gpib/gpib_bus.hpp"
 #include "support/bus_under_test.hpp"
+#include "support/short_times.hpp"
 
 namespace acq::test {
 namespace {
@@ -73,7 +74,7 @@ TEST_P(AdapterHandshake, GivesUpAtItsBoundWhenTheControllerHasGone) {
   SimScenario scenario;
   SimulatedController controller(GetParam(), {"--delay-ms", "50", "--hang-up-after-setup"});
   const std::unique_ptr<GpibBus> bus = OpenBus(*ParseBusChoice(controller.Setting()));
-  Instrument instrument{*bus};
+  Instrument instrument{*bus, 0, ShortTimes().handshake_limit};
   OpenInstrument(instrument);
   controller.Stop();  // it has hung up
 
@@ -85,7 +86,7 @@ TEST_P(AdapterHandshake, GivesUpAtItsBoundWhenTheControllerHasGone) {
   } catch (const ETransferError& error) {
     EXPECT_EQ(error.Message(), "L'oscilloscope ne répond pas");
   }
-  EXPECT_GE(std::chrono::steady_clock::now() - start, kHandshakeLimit);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, instrument.handshake_limit);
   CloseInstrument(instrument);
   EXPECT_TRUE(shell.boxes.empty()) << Describe(shell.boxes);
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "support/binding_failures.hpp"
 #include "support/bus_under_test.hpp"
 #include "support/path_failures.hpp"
+#include "support/short_times.hpp"
 
 namespace acq::test {
 namespace {
@@ -126,8 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
       return std::get<0>(info.param).name + BusSuffix(std::get<1>(info.param));
     });
 
+// The program's own bound, waited out once.
 TEST_F(FaultMatrix, HandshakeThatNeverSucceedsEndsAfterItsBound) {
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Run("handshake_fail=always"), TransferOutcome::kFailed);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   EXPECT_EQ(Describe(Boxes()), "Nicolet 3091: L'oscilloscope ne répond pas.\n");
   EXPECT_EQ(FileBytes(), "");
   // Millions of writes in 10 s: read the log as a stream. Opened and cleared,
@@ -217,21 +222,23 @@ class StopTest : public ::testing::TestWithParam<Row> {
     unsetenv("ACQ_TEST_FATAL_DIR");
   }
   // In the death test's child: a transfer, which the failure must stop.
-  static void TransferUntilStop(const std::string& file, bool two_channels) {
+  static void TransferUntilStop(const std::string& file, bool two_channels,
+                                const TransferTimes& times) {
     RecordingShell shell;
     FakeWindow window;
     window.file = file;
     window.two_channels = two_channels;
-    RunHandler([&] { TransferCommand(window); });
+    RunHandler([&] { TransferCommand(window, times); });
     std::_Exit(3);  // never reached: the failure stops the program
   }
 
   // The transfer through `layer`, which the failure must stop: in this
   // process the program stops with exit code 0 and writes `boxes`; the
   // runner's whole standard error is `boxes`, and its exit status 1.
-  void ExpectStop(Layer layer, bool two_channels, const std::string& boxes) {
+  void ExpectStop(Layer layer, bool two_channels, const std::string& boxes,
+                  const TransferTimes& times = ShortTimes()) {
     if (layer == Layer::kInProcess) {
-      EXPECT_EXIT(TransferUntilStop(file_, two_channels), ::testing::ExitedWithCode(0),
+      EXPECT_EXIT(TransferUntilStop(file_, two_channels, times), ::testing::ExitedWithCode(0),
                   ::testing::HasSubstr(boxes));
       return;
     }
@@ -284,7 +291,12 @@ TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
 
   std::string expected;
   for (const std::string& box : row.boxes) expected += "Erreur: " + box + "\n";
-  ExpectStop(layer, row.two_channels, expected);
+  // One row waits a controller's read out at the program's own bound: the
+  // driver's timeout code, 10 s.
+  const bool own_bound = bus == Bus::kPrologixTcp && row.name == "SampleReadFails";
+  const auto start = std::chrono::steady_clock::now();
+  ExpectStop(layer, row.two_channels, expected, own_bound ? TransferTimes() : ShortTimes());
+  if (own_bound) EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 
   // The lines written before the failure are in the file, whole.
   const std::string bytes = ReadFileBytes(file_);
@@ -306,8 +318,8 @@ TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
   EXPECT_EQ(calls.back().name, "unload");
 }
 
-// Through a controller a failed read is one that ran out of time, so the
-// rows that make one wait the 10 seconds of the timeout.
+// Through a controller a failed read is one that ran out of time: the rows
+// wait a short bound, and one the 10 seconds of the driver's timeout code.
 // Every row over each of its buses in this process, and through the runner
 // over the driver library.
 std::vector<std::tuple<FatalRow, Bus, Layer>> FatalCases(const std::vector<FatalRow>& rows) {
@@ -385,6 +397,7 @@ struct LineRow {
   std::vector<std::string> faults;  // the simulated controller's fault options
   std::vector<std::string> boxes;
   std::string last_logged;          // the controller log's last line; "" for no log
+  bool own_bound = false;           // the program's own waits rather than short ones
 };
 
 using LineFailure = StopTest<LineRow>;
@@ -400,8 +413,10 @@ TEST_P(LineFailure, BoxesThenStop) {
 
   std::string expected;
   for (const std::string& box : row.boxes) expected += "Erreur: " + box + "\n";
-  EXPECT_EXIT(TransferUntilStop(file_, false), ::testing::ExitedWithCode(0),
-              ::testing::HasSubstr(expected));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EXIT(TransferUntilStop(file_, false, row.own_bound ? TransferTimes() : ShortTimes()),
+              ::testing::ExitedWithCode(0), ::testing::HasSubstr(expected));
+  if (row.own_bound) EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(ReadFileBytes(file_), "");
   if (controller) controller->Stop();
   const auto calls = ReadSimLog(log_);
@@ -430,9 +445,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {}, IbdevFailure(ENOENT), ""},
         LineRow{"NothingListening", Bus::kPrologixTcp, "prologix:tcp:127.0.0.1:1", {},
                 IbdevFailure(ECONNREFUSED), ""},
-        // ++ver goes unanswered for 5 seconds.
+        // ++ver goes unanswered for 5 seconds, the program's own bound.
         LineRow{"ControllerNeverAnswersTcp", Bus::kPrologixTcp, "", {"--silent"},
-                IbdevFailure(ETIMEDOUT), "close"},
+                IbdevFailure(ETIMEDOUT), "close", true},
         LineRow{"ControllerNeverAnswersSerial", Bus::kAr488Serial, "", {"--silent"},
                 IbdevFailure(ETIMEDOUT), "close"},
         // 10000 bytes in: the 1999th sample of the first channel.
