@@ -34,7 +34,7 @@ class SilentShell final : public acq::Shell {
 bool TimedTransfer(benchmark::State& state, acq::TransferWindow& window, double& seconds,
                    const acq::TransferTimes& times = {}) {
   const auto start = std::chrono::steady_clock::now();
-  if (acq::TransferCommand(window, times) != acq::TransferOutcome::kCompleted) {
+  if (acq::TransferCommand(window, times).outcome != acq::TransferOutcome::kCompleted) {
     state.SkipWithError("transfer failed");
     return false;
   }

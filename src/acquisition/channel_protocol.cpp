@@ -64,7 +64,7 @@ long double PowerOfTen(std::uint64_t n) {
 void OpenInstrument(Instrument& instrument) {
   instrument.device = instrument.bus.Ibdev(kBoardIndex, kPrimaryAddress, 0, kTimeoutCode, 1, 0);
   if (instrument.device < 0) {
-    GpibFailure(instrument.bus, instrument.device, "1-ibdev error");
+    throw DriverCallFailure("1-ibdev error", instrument.bus.Status());
   }
   instrument.bus.Ibclr(instrument.device);
 }
@@ -106,7 +106,7 @@ ParameterBlock ReadChannelData(Instrument& instrument, CommandBuffer& buffer, Sa
     progress(n);
     Read(instrument, buffer, kSampleSize);
     if (StatusHasErr(instrument)) {
-      GpibFailure(instrument.bus, instrument.device, "2-ibrd error");
+      throw DriverCallFailure("2-ibrd error", instrument.bus.Status());
     }
     store.Store(digit, n, buffer.data());
   }

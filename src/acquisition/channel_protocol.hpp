@@ -32,7 +32,7 @@ struct Instrument {
   std::chrono::milliseconds handshake_limit = kHandshakeLimit;
 };
 
-// ibdev at board 0, address 14; GpibFailure("1-ibdev error") when it gives a
+// ibdev at board 0, address 14; DriverCallFailure "1-ibdev error" when it gives a
 // negative descriptor; then a device clear.
 void OpenInstrument(Instrument& instrument);
 
@@ -47,7 +47,7 @@ void SendHandshake(Instrument& instrument, CommandBuffer& buffer);
 std::int32_t ReadChannelHeader(Instrument& instrument, CommandBuffer& buffer, bool check_model);
 
 // Reads 4000 samples into the bank of `digit`, which must have one (calling
-// `progress(n)` before sample n; GpibFailure "2-ibrd error" when a sample read
+// `progress(n)` before sample n; DriverCallFailure "2-ibrd error" when a sample read
 // ends with ERR), then the 2-byte gap and the 8 parameter records, whose
 // values it gives.
 ParameterBlock ReadChannelData(Instrument& instrument, CommandBuffer& buffer, SampleStore& store, std::int32_t digit,

@@ -10,6 +10,7 @@
 #include "gpib/bus_setting.hpp"
 #include "gpib/gpib_bus.hpp"
 #include "gpib/gpib_driver.hpp"
+#include "gpib/gpib_failure.hpp"
 #include "output/acquisition_lines.hpp"
 #include "output/decimal_separator.hpp"
 
@@ -150,23 +151,33 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::string& path)
 
 }  // namespace
 
-TransferOutcome TransferCommand(TransferWindow& window, const TransferTimes& times) {
+TransferResult TransferCommand(TransferWindow& window, const TransferTimes& times) {
   std::string path;
   if (!window.AskOutputFile(path)) {
-    return TransferOutcome::kCancelled;
+    return {TransferOutcome::kCancelled};
   }
 
   RunState run(times);
   try {
     RunTransfer(window, run, path);
-    return TransferOutcome::kCompleted;
-  } catch (const FatalReport& report) {
-    // Every line written so far reaches the file before the first box; the
-    // report then goes on as it stands, to the stop of the program.
+    return {TransferOutcome::kCompleted};
+  } catch (const FatalBusError& failure) {
+    // Every line written so far reaches the file, the instrument goes
+    // offline and the bus is given back; the boxes are the program's to
+    // show, before it ends.
     const std::optional<EInOutError> close_failure = CloseFile(run);
-    report.ShowBoxes();
-    ReportCloseFailure(close_failure);
-    report.Stop();
+    if (failure.InstrumentOpened() && run.instrument) {
+      run.bus->Ibonl(run.instrument->device, 0);
+    }
+    if (run.bus) {
+      run.bus->ReleaseAtFailure();
+    }
+    TransferResult result{TransferOutcome::kStopped};
+    result.end.error_boxes = failure.BoxTexts();
+    if (close_failure) {
+      result.end.close_failure = ExceptionBoxText(*close_failure);
+    }
+    return result;
   } catch (const EInterrupted& interruption) {
     // The program is asked to end: everything is given back before the
     // message, which may be the last thing it shows.
@@ -174,13 +185,19 @@ TransferOutcome TransferCommand(TransferWindow& window, const TransferTimes& tim
     Release(window, run);
     ShowExceptionBox(interruption);
     ReportCloseFailure(close_failure);
-    return TransferOutcome::kInterrupted;
+    return {TransferOutcome::kInterrupted};
   } catch (const std::exception& error) {
     const std::optional<EInOutError> close_failure = CloseFile(run);
     ShowExceptionBox(error);
     ReportCloseFailure(close_failure);
     Release(window, run);
-    return TransferOutcome::kFailed;
+    return {TransferOutcome::kFailed};
+  }
+}
+
+void EndProgramIfStopped(const TransferResult& result) {
+  if (result.outcome == TransferOutcome::kStopped) {
+    EndProgram(result.end);
   }
 }
 

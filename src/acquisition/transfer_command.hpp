@@ -6,6 +6,7 @@
 #include <string>
 
 #include "acquisition/channel_protocol.hpp"
+#include "common/shell.hpp"
 #include "gpib/gpib_bus.hpp"
 
 namespace acq {
@@ -33,6 +34,13 @@ enum class TransferOutcome {
   kFailed,       // ended through its error path, already reported
   kInterrupted,  // ended by an interruption (common/interruption.hpp), already
                  // reported: the program is expected to end
+  kStopped,      // ended by a fatal failure of the bus, not yet reported: the
+                 // program shows the boxes of its end, then ends
+};
+
+struct TransferResult {
+  TransferOutcome outcome;
+  ProgramEnd end;  // kStopped: what the program shows before it ends
 };
 
 // How long a transfer waits, and what a test may see of it. The programs
@@ -51,9 +59,14 @@ struct TransferTimes {
 //    command took is released (the progress bar reset and hidden, the cursor
 //    restored, the instrument cleared and taken offline).
 //  - An interruption: the same release, then "Transfert interrompu.".
-//  - A fatal driver failure (FatalReport): its boxes, then the rest of its
-//    report, which ends in ProgramStop.
-TransferOutcome TransferCommand(TransferWindow& window, const TransferTimes& times = {});
+//  - A fatal failure of the bus (a driver call that failed, a library that
+//    cannot be bound): the instrument taken offline, the bus given back,
+//    and kStopped with the boxes the program shows before it ends.
+TransferResult TransferCommand(TransferWindow& window, const TransferTimes& times = {});
+
+// The top of a program, after a transfer: a fatal failure's boxes and the
+// end of the program (the shell's Stop); otherwise nothing.
+void EndProgramIfStopped(const TransferResult& result);
 
 // What closing the main window does to the bus: one reference to the driver
 // library let go, when it is loaded.

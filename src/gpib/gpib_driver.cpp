@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/shell.hpp"
+#include "gpib/gpib_failure.hpp"
 #include "gpib/dynamic_library.hpp"
 
 namespace acq {
@@ -29,7 +29,7 @@ class DriverBus final : public GpibBus {
     std::string error;
     library_ = LoadLibraryByName(kGpibLibraryFile, error);
     if (library_ == nullptr) {
-      throw FatalReport({"LoadLibrary FAILED!  " + error}, {});
+      throw BindingFailure("LoadLibrary FAILED!  " + error);
     }
 
     // All eleven look-ups first, then one test.
@@ -53,8 +53,8 @@ class DriverBus final : public GpibBus {
     if (status == nullptr || error_code == nullptr || count == nullptr || clr == nullptr ||
         dev == nullptr || onl == nullptr || rd == nullptr || rsp == nullptr || trg == nullptr ||
         wait == nullptr || wrt == nullptr) {
-      void* const library = library_;
-      throw FatalReport({"GetProcAddress FAILED!"}, [library] { FreeLibraryHandle(library); });
+      FreeLibraryHandle(library_);
+      throw BindingFailure("GetProcAddress FAILED!");
     }
 
     ibsta_ = StatusFrom(status);

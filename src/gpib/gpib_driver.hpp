@@ -74,8 +74,8 @@ struct StatusSource {
 // Opens the bus over the driver library: loads it (one more reference at
 // every call) and looks up its eleven symbols. The reference is kept when the
 // bus ends, for the next transfer, until ReleaseDriverLibrary or a fatal
-// failure. A library that cannot be loaded or bound throws the FatalReport of
-// its error box, with the release where something was loaded.
+// failure. A library that cannot be loaded or bound throws BindingFailure,
+// once what was loaded is released.
 std::unique_ptr<GpibBus> OpenDriverBus(const BusChoice& setting, const ControllerTimes& times);
 
 // What closing the main window does: one reference to the driver library

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "common/shell.hpp"
 
 namespace acq {
 namespace {
@@ -52,15 +51,9 @@ std::array<std::string, 4> GpibFailureTexts(const std::string& label, std::int32
           std::string("iberr ===> ") + ErrorCodeName(error), "ibcntl = " + std::to_string(count)};
 }
 
-void GpibFailure(GpibBus& bus, int device, const std::string& label) {
-  // The status as it is now; the boxes come once the caller has closed its
-  // file, and the device goes offline after them.
-  const BusStatus now = bus.Status();
-  const auto texts = GpibFailureTexts(label, now.status, now.error, now.count);
-  throw FatalReport({texts.begin(), texts.end()}, [&bus, device] {
-    bus.Ibonl(device, 0);
-    bus.ReleaseAtFailure();
-  });
+std::vector<std::string> DriverCallFailure::BoxTexts() const {
+  const auto texts = GpibFailureTexts(label_, status_.status, status_.error, status_.count);
+  return {texts.begin(), texts.end()};
 }
 
 }  // namespace acq

@@ -135,10 +135,11 @@ int main(int argc, char** argv) {
   acq::SetShell(&shell);
   acq::ReadDecimalSeparator();
 
-  acq::TransferOutcome outcome = acq::TransferOutcome::kFailed;
-  acq::RunHandler([&] { outcome = acq::TransferCommand(window); });
-  if (outcome == acq::TransferOutcome::kInterrupted) {
+  acq::TransferResult result{acq::TransferOutcome::kFailed};
+  acq::RunHandler([&] { result = acq::TransferCommand(window); });
+  acq::EndProgramIfStopped(result);  // a fatal failure's boxes, then exit status 1
+  if (result.outcome == acq::TransferOutcome::kInterrupted) {
     acq::EndInterruptedProcess();
   }
-  return outcome == acq::TransferOutcome::kCompleted ? 0 : kFailureStatus;
+  return result.outcome == acq::TransferOutcome::kCompleted ? 0 : kFailureStatus;
 }

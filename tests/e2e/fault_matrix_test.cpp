@@ -175,8 +175,11 @@ TEST_F(FaultMatrix, ShortParameterRecordKeepsTheBytesOfTheOneBefore) {
 
 // --- Fatal failures: the boxes, then the stop with exit code 0 -------------
 
-// The child of a death test runs the test's body again; both sides find the
-// file and the log through this folder, named in the environment.
+// The transfer gives back what it holds and leaves the boxes to the
+// program's top, which shows them and ends: in this process, the outcome's
+// boxes; a death test where a fresh process is needed, and through the
+// runner. The child of a death test runs the test's body again; both sides
+// find the file and the log through this folder, named in the environment.
 std::string FatalFolder() {
   if (const char* dir = std::getenv("ACQ_TEST_FATAL_DIR")) {
     return dir;
@@ -221,25 +224,40 @@ class StopTest : public ::testing::TestWithParam<Row> {
     std::filesystem::remove_all(dir_, ignored);
     unsetenv("ACQ_TEST_FATAL_DIR");
   }
-  // In the death test's child: a transfer, which the failure must stop.
-  static void TransferUntilStop(const std::string& file, bool two_channels,
-                                const TransferTimes& times) {
+  // In the death test's child: a transfer, which the failure must stop, and
+  // the program's top after it.
+  static void TransferUntilStop(const std::string& file, bool two_channels) {
     RecordingShell shell;
     FakeWindow window;
     window.file = file;
     window.two_channels = two_channels;
-    RunHandler([&] { TransferCommand(window, times); });
+    RunHandler([&] { EndProgramIfStopped(TransferCommand(window, ShortTimes())); });
     std::_Exit(3);  // never reached: the failure stops the program
   }
 
   // The transfer through `layer`, which the failure must stop: in this
-  // process the program stops with exit code 0 and writes `boxes`; the
-  // runner's whole standard error is `boxes`, and its exit status 1.
+  // process the transfer shows no box and gives `boxes` for the program's
+  // end (in a fresh process the program stops with exit code 0 and writes
+  // them); the runner's whole standard error is `boxes`, and its exit status 1.
   void ExpectStop(Layer layer, bool two_channels, const std::string& boxes,
-                  const TransferTimes& times = ShortTimes()) {
-    if (layer == Layer::kInProcess) {
-      EXPECT_EXIT(TransferUntilStop(file_, two_channels, times), ::testing::ExitedWithCode(0),
+                  const TransferTimes& times = ShortTimes(), bool fresh_process = false) {
+    if (layer == Layer::kInProcess && fresh_process) {
+      EXPECT_EXIT(TransferUntilStop(file_, two_channels), ::testing::ExitedWithCode(0),
                   ::testing::HasSubstr(boxes));
+      return;
+    }
+    if (layer == Layer::kInProcess) {
+      RecordingShell shell;
+      FakeWindow window;
+      window.file = file_;
+      window.two_channels = two_channels;
+      const TransferResult result = TransferCommand(window, times);
+      EXPECT_EQ(result.outcome, TransferOutcome::kStopped);
+      EXPECT_TRUE(shell.boxes.empty()) << Describe(shell.boxes);
+      std::string shown;
+      for (const std::string& box : result.end.error_boxes) shown += "Erreur: " + box + "\n";
+      EXPECT_EQ(shown, boxes);
+      EXPECT_FALSE(result.end.close_failure);
       return;
     }
     std::vector<std::string> args;
@@ -265,26 +283,16 @@ struct FatalRow {
   std::vector<Bus> buses = EveryBus();
 };
 
-#if !defined(_WIN32)
-// In a death test's child, the bus setting its parent made is already in the
-// environment (an empty one, as ctest gives every test, is none).
-bool BusSettingInherited() {
-  const char* setting = std::getenv("ACQ3091_BUS");
-  return setting != nullptr && *setting != '\0';
-}
-#endif
-
 using FatalFailure = StopTest<std::tuple<FatalRow, Bus, Layer>>;
 
 TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
   const auto& [row, bus, layer] = GetParam();
   setenv("ACQ3091_SIM", ("log=" + log_ + ";" + row.settings).c_str(), 1);
 #if !defined(_WIN32)
-  // The controller starts here, with the scenario; the death test's child
-  // runs this body again and finds the setting that reaches it.
+  // The controller starts here, with the scenario.
   std::optional<SimulatedController> controller;
   std::optional<ScopedBusSetting> setting;
-  if (bus != Bus::kDriver && !BusSettingInherited()) {
+  if (bus != Bus::kDriver) {
     setting.emplace(controller.emplace(bus).Setting());
   }
 #endif
@@ -371,7 +379,7 @@ TEST_P(BindingFailure, BoxThenStopAndAnEmptyFile) {
                                     : std::string(ACQ_TEST_BUILD_DIR) + "/" + row.driver_folder)
              .c_str(),
          1);
-  ExpectStop(layer, false, "Erreur: " + row.box + "\n");
+  ExpectStop(layer, false, "Erreur: " + row.box + "\n", ShortTimes(), true);
   // The file was created, empty, before the binding.
   EXPECT_EQ(ReadFileBytes(file_), "");
   std::vector<std::string> names;
@@ -407,15 +415,12 @@ TEST_P(LineFailure, BoxesThenStop) {
   setenv("ACQ3091_SIM", ("log=" + log_).c_str(), 1);
   std::optional<SimulatedController> controller;
   std::optional<ScopedBusSetting> setting;
-  if (!BusSettingInherited()) {
-    setting.emplace(row.setting.empty() ? controller.emplace(row.bus, row.faults).Setting() : row.setting);
-  }
+  setting.emplace(row.setting.empty() ? controller.emplace(row.bus, row.faults).Setting() : row.setting);
 
   std::string expected;
   for (const std::string& box : row.boxes) expected += "Erreur: " + box + "\n";
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EXIT(TransferUntilStop(file_, false, row.own_bound ? TransferTimes() : ShortTimes()),
-              ::testing::ExitedWithCode(0), ::testing::HasSubstr(expected));
+  ExpectStop(Layer::kInProcess, false, expected, row.own_bound ? TransferTimes() : ShortTimes());
   if (row.own_bound) EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(ReadFileBytes(file_), "");
   if (controller) controller->Stop();

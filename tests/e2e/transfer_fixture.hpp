@@ -29,8 +29,14 @@ class TransferTest : public ::testing::Test {
   TransferTest() { SetDecimalSeparator('.'); }
   ~TransferTest() override { SetDecimalSeparator('.'); }
 
-  // Runs one transfer with the scenario's settings, over `bus`.
+  // Runs one transfer with the scenario's settings, over `bus`. A fatal
+  // failure's boxes are shown as the program shows them, without its end.
   TransferOutcome Run(const std::string& settings = "") {
+    const TransferResult result = Transfer(settings);
+    ShowProgramEndBoxes(result.end);
+    return result.outcome;
+  }
+  TransferResult Transfer(const std::string& settings) {
     scenario_.emplace(settings);
     if (window.file.empty()) {
       window.file = folder.File("acquisition.txt");
@@ -39,9 +45,9 @@ class TransferTest : public ::testing::Test {
     if (bus != Bus::kDriver) {
       SimulatedController controller(bus, controller_faults);
       const ScopedBusSetting setting(controller.Setting());
-      const TransferOutcome outcome = TransferCommand(window, times);
+      const TransferResult result = TransferCommand(window, times);
       controller.Stop();  // its log complete before the test reads it
-      return outcome;
+      return result;
     }
 #endif
     return TransferCommand(window, times);

@@ -191,11 +191,10 @@ TEST_P(Soak, FiveHundredTransfersGiveBackWhatTheyTake) {
     {
       std::optional<ScopedBusSetting> setting;
       if (bus != Bus::kDriver) setting.emplace(controllers.at(kind)->Setting());
-      try {
-        outcome = TransferCommand(window);
-      } catch (const ProgramStop&) {
-        stopped = true;
-      }
+      const TransferResult result = TransferCommand(window);
+      outcome = result.outcome;
+      stopped = outcome == TransferOutcome::kStopped;
+      ShowProgramEndBoxes(result.end);
       if (bus != Bus::kDriver) controllers.at(kind)->NextSetting();
     }
     references += stopped ? 0 : 1;

@@ -210,7 +210,7 @@ void MainWindow::OnInterruption() {
 
 void MainWindow::OnQuitClicked() { close(); }
 
-void MainWindow::OnTransferClicked() { TransferCommand(*this); }
+void MainWindow::OnTransferClicked() { EndProgramIfStopped(TransferCommand(*this)); }
 
 void MainWindow::OnAboutClicked() { ShowInformationBox(form::kAboutText); }
 

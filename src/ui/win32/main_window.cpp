@@ -204,7 +204,7 @@ void MainWindow::UpdateDefaultButton() {
 
 void MainWindow::OnQuitClicked() { SendMessageA(window_, WM_CLOSE, 0, 0); }
 
-void MainWindow::OnTransferClicked() { TransferCommand(*this); }
+void MainWindow::OnTransferClicked() { EndProgramIfStopped(TransferCommand(*this)); }
 
 void MainWindow::OnAboutClicked() { ShowInformationBox(form::kAboutText); }
 
