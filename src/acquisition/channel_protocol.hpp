@@ -50,7 +50,8 @@ std::int32_t ReadChannelHeader(Instrument& instrument, CommandBuffer& buffer, bo
 // `progress(n)` before sample n; DriverCallFailure "2-ibrd error" when a sample read
 // ends with ERR), then the 2-byte gap and the 8 parameter records, whose
 // values it gives.
-ParameterBlock ReadChannelData(Instrument& instrument, CommandBuffer& buffer, SampleStore& store, std::int32_t digit,
+ParameterBlock ReadChannelData(Instrument& instrument, CommandBuffer& buffer, SampleStore& store,
+                               std::int32_t digit,
                                const std::function<void(int)>& progress);
 
 // The text of a parameter record: its bytes up to the first zero byte.

@@ -82,7 +82,8 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::string& path)
   ThrowIfInterrupted();
   run.file.emplace(path);
   run.bus = OpenBus(bus, run.times.controller);
-  Instrument& instrument = run.instrument.emplace(Instrument{*run.bus, 0, run.times.handshake_limit});
+  Instrument& instrument =
+      run.instrument.emplace(Instrument{*run.bus, 0, run.times.handshake_limit});
 
   DataLineInputs lines;
   // The group's item, then the edit box's text, in that order.
@@ -124,10 +125,11 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::string& path)
     const std::int32_t second_digit = ReadChannelHeader(instrument, buffer, false);
     RequireBank(second_digit);
     window.SetProgressVisible(true);
-    const ParameterBlock second = ReadChannelData(instrument, buffer, store, second_digit, [&](int n) {
-      ThrowIfInterrupted();
-      window.SetProgressPosition(kSamplesPerChannel + n);
-    });
+    const ParameterBlock second =
+        ReadChannelData(instrument, buffer, store, second_digit, [&](int n) {
+          ThrowIfInterrupted();
+          window.SetProgressPosition(kSamplesPerChannel + n);
+        });
     ChannelDescription& described = lines.second.emplace();
     described.digit = second_digit;
     described.scales.vertical = DeriveScale(second[kVerticalDigit], second[kVerticalPower]);
@@ -154,13 +156,13 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::string& path)
 TransferResult TransferCommand(TransferWindow& window, const TransferTimes& times) {
   std::string path;
   if (!window.AskOutputFile(path)) {
-    return {TransferOutcome::kCancelled};
+    return TransferResult(TransferOutcome::kCancelled);
   }
 
   RunState run(times);
   try {
     RunTransfer(window, run, path);
-    return {TransferOutcome::kCompleted};
+    return TransferResult(TransferOutcome::kCompleted);
   } catch (const FatalBusError& failure) {
     // Every line written so far reaches the file, the instrument goes
     // offline and the bus is given back; the boxes are the program's to
@@ -172,7 +174,7 @@ TransferResult TransferCommand(TransferWindow& window, const TransferTimes& time
     if (run.bus) {
       run.bus->ReleaseAtFailure();
     }
-    TransferResult result{TransferOutcome::kStopped};
+    TransferResult result(TransferOutcome::kStopped);
     result.end.error_boxes = failure.BoxTexts();
     if (close_failure) {
       result.end.close_failure = ExceptionBoxText(*close_failure);
@@ -185,13 +187,13 @@ TransferResult TransferCommand(TransferWindow& window, const TransferTimes& time
     Release(window, run);
     ShowExceptionBox(interruption);
     ReportCloseFailure(close_failure);
-    return {TransferOutcome::kInterrupted};
+    return TransferResult(TransferOutcome::kInterrupted);
   } catch (const std::exception& error) {
     const std::optional<EInOutError> close_failure = CloseFile(run);
     ShowExceptionBox(error);
     ReportCloseFailure(close_failure);
     Release(window, run);
-    return {TransferOutcome::kFailed};
+    return TransferResult(TransferOutcome::kFailed);
   }
 }
 

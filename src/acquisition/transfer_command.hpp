@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "acquisition/channel_protocol.hpp"
 #include "common/shell.hpp"
@@ -39,6 +40,8 @@ enum class TransferOutcome {
 };
 
 struct TransferResult {
+  explicit TransferResult(TransferOutcome ended, ProgramEnd boxes = {})
+      : outcome(ended), end(std::move(boxes)) {}
   TransferOutcome outcome;
   ProgramEnd end;  // kStopped: what the program shows before it ends
 };

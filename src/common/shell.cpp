@@ -35,7 +35,9 @@ std::string ExceptionBoxText(const std::exception& error) {
   return ExceptionBoxText(own != nullptr ? own->Message() : std::string(error.what()));
 }
 
-void ShowExceptionBox(const std::exception& error) { g_shell->ExceptionBox(ExceptionBoxText(error)); }
+void ShowExceptionBox(const std::exception& error) {
+  g_shell->ExceptionBox(ExceptionBoxText(error));
+}
 
 void ShowProgramEndBoxes(const ProgramEnd& end) {
   for (const std::string& text : end.error_boxes) {

@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
   acq::SetShell(&shell);
   acq::ReadDecimalSeparator();
 
-  acq::TransferResult result{acq::TransferOutcome::kFailed};
+  acq::TransferResult result(acq::TransferOutcome::kFailed);
   acq::RunHandler([&] { result = acq::TransferCommand(window); });
   acq::EndProgramIfStopped(result);  // a fatal failure's boxes, then exit status 1
   if (result.outcome == acq::TransferOutcome::kInterrupted) {

@@ -304,7 +304,9 @@ TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
   const bool own_bound = bus == Bus::kPrologixTcp && row.name == "SampleReadFails";
   const auto start = std::chrono::steady_clock::now();
   ExpectStop(layer, row.two_channels, expected, own_bound ? TransferTimes() : ShortTimes());
-  if (own_bound) EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  if (own_bound) {
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  }
 
   // The lines written before the failure are in the file, whole.
   const std::string bytes = ReadFileBytes(file_);
@@ -421,7 +423,9 @@ TEST_P(LineFailure, BoxesThenStop) {
   for (const std::string& box : row.boxes) expected += "Erreur: " + box + "\n";
   const auto start = std::chrono::steady_clock::now();
   ExpectStop(Layer::kInProcess, false, expected, row.own_bound ? TransferTimes() : ShortTimes());
-  if (row.own_bound) EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  if (row.own_bound) {
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  }
   EXPECT_EQ(ReadFileBytes(file_), "");
   if (controller) controller->Stop();
   const auto calls = ReadSimLog(log_);
