@@ -78,7 +78,7 @@ void SendHandshake(Instrument& instrument, CommandBuffer& buffer) {
       return;
     }
     if (std::chrono::steady_clock::now() - start >= instrument.handshake_limit) {
-      throw ETransferError("L'oscilloscope ne répond pas");
+      throw TransferError("L'oscilloscope ne répond pas");
     }
   }
 }
@@ -128,7 +128,7 @@ double DeriveScale(std::int32_t digit, std::int32_t power) {
         static_cast<std::uint64_t>(exponent < 0 ? -exponent : exponent);
     scale_power = PowerOfTen(magnitude);
     if (std::isinf(scale_power)) {
-      throw EOverflow();
+      throw FloatOverflow();
     }
     if (exponent < 0) {
       scale_power = 1.0L / scale_power;
@@ -137,7 +137,7 @@ double DeriveScale(std::int32_t digit, std::int32_t power) {
   const long double product = scale_power * static_cast<long double>(factor);
   const double scale = static_cast<double>(product);
   if (std::isinf(scale)) {
-    throw EOverflow();
+    throw FloatOverflow();
   }
   return scale;
 }

@@ -37,12 +37,12 @@ struct Instrument {
 void OpenInstrument(Instrument& instrument);
 
 // Writes "S" until a write ends without ERR. Past the instrument's handshake
-// limit since the first write, throws ETransferError "L'oscilloscope ne
-// répond pas"; with an interruption pending before a write, EInterrupted.
+// limit since the first write, throws TransferError "L'oscilloscope ne
+// répond pas"; with an interruption pending before a write, TransferInterrupted.
 void SendHandshake(Instrument& instrument, CommandBuffer& buffer);
 
 // Writes "T", reads the 7-byte header, optionally checks the model byte
-// (notice "Mauvais modèle") and gives the channel digit (EConvertError when
+// (notice "Mauvais modèle") and gives the channel digit (ConversionError when
 // byte 4 is not a decimal digit).
 std::int32_t ReadChannelHeader(Instrument& instrument, CommandBuffer& buffer, bool check_model);
 
@@ -58,7 +58,7 @@ ParameterBlock ReadChannelData(Instrument& instrument, CommandBuffer& buffer, Sa
 std::string ParameterText(const CommandBuffer& buffer);
 
 // (digit - 5) * 10^(power - 12), in extended precision, rounded to a double.
-// Throws EOverflow when the power or the scale leaves the range.
+// Throws FloatOverflow when the power or the scale leaves the range.
 double DeriveScale(std::int32_t digit, std::int32_t power);
 ChannelScales DeriveScales(const ParameterBlock& block);
 

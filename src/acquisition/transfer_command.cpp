@@ -23,7 +23,7 @@ constexpr int kTwoChannelMax = 2 * kSamplesPerChannel;
 // Only the channel digits 0 and 1 have a bank in the sample store.
 void RequireBank(std::int32_t digit) {
   if (!SampleStore::HasBank(digit)) {
-    throw ETransferError("Numéro de voie incorrect : " + std::to_string(digit));
+    throw TransferError("Numéro de voie incorrect : " + std::to_string(digit));
   }
 }
 
@@ -46,18 +46,18 @@ struct RunState {
 
 // Writes what is pending and closes, before any box of the run's end
 // appears; a failure is kept to be reported after that box.
-std::optional<EInOutError> CloseFile(RunState& run) {
+std::optional<FileError> CloseFile(RunState& run) {
   if (run.file) {
     try {
       run.file->Close();
-    } catch (const EInOutError& error) {
+    } catch (const FileError& error) {
       return error;
     }
   }
   return std::nullopt;
 }
 
-void ReportCloseFailure(const std::optional<EInOutError>& failure) {
+void ReportCloseFailure(const std::optional<FileError>& failure) {
   if (failure) {
     ShowExceptionBox(*failure);
   }
@@ -167,7 +167,7 @@ TransferResult TransferCommand(TransferWindow& window, const TransferTimes& time
     // Every line written so far reaches the file, the instrument goes
     // offline and the bus is given back; the boxes are the program's to
     // show, before it ends.
-    const std::optional<EInOutError> close_failure = CloseFile(run);
+    const std::optional<FileError> close_failure = CloseFile(run);
     if (failure.InstrumentOpened() && run.instrument) {
       run.bus->Ibonl(run.instrument->device, 0);
     }
@@ -180,16 +180,16 @@ TransferResult TransferCommand(TransferWindow& window, const TransferTimes& time
       result.end.close_failure = ExceptionBoxText(*close_failure);
     }
     return result;
-  } catch (const EInterrupted& interruption) {
+  } catch (const TransferInterrupted& interruption) {
     // The program is asked to end: everything is given back before the
     // message, which may be the last thing it shows.
-    const std::optional<EInOutError> close_failure = CloseFile(run);
+    const std::optional<FileError> close_failure = CloseFile(run);
     Release(window, run);
     ShowExceptionBox(interruption);
     ReportCloseFailure(close_failure);
     return TransferResult(TransferOutcome::kInterrupted);
   } catch (const std::exception& error) {
-    const std::optional<EInOutError> close_failure = CloseFile(run);
+    const std::optional<FileError> close_failure = CloseFile(run);
     ShowExceptionBox(error);
     ReportCloseFailure(close_failure);
     Release(window, run);

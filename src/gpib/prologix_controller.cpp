@@ -30,7 +30,7 @@ std::string FirstWord(const std::string& line) {
 
 }  // namespace
 
-std::string DataLine(std::string_view bytes) {
+std::string ControllerDataLine(std::string_view bytes) {
   std::string line;
   line.reserve(bytes.size() * 2 + 1);
   for (const char c : bytes) {
@@ -138,7 +138,7 @@ PortResult PrologixController::Configure(const DeviceAddress& device, Deadline d
 
 PortResult PrologixController::WriteData(std::string_view bytes, Deadline deadline) {
   read_under_way_ = false;
-  return Send(DataLine(bytes), deadline);
+  return Send(ControllerDataLine(bytes), deadline);
 }
 
 PortResult PrologixController::Command(std::string_view command, Deadline deadline) {

@@ -16,7 +16,7 @@ namespace acq {
 
 // The bytes of a data line: CR, LF, ESC and "+" each preceded by ESC, then
 // the LF that ends the line.
-std::string DataLine(std::string_view bytes);
+std::string ControllerDataLine(std::string_view bytes);
 
 struct DeviceAddress {
   int primary = 0;

@@ -19,7 +19,7 @@ class AcquisitionFile {
   static constexpr std::size_t kBlockSize = 128;
   static constexpr std::size_t kBatchSize = 8192;
 
-  // Creates the file, or empties the file of that name. Throws EInOutError.
+  // Creates the file, or empties the file of that name. Throws FileError.
   explicit AcquisitionFile(const std::string& path);
   // Writes what is pending and closes, ignoring failures: only for a file
   // that Close could not be called on.
@@ -27,7 +27,7 @@ class AcquisitionFile {
   AcquisitionFile(const AcquisitionFile&) = delete;
   AcquisitionFile& operator=(const AcquisitionFile&) = delete;
 
-  // Appends the line and CR LF. Throws EInOutError; after a failure the file
+  // Appends the line and CR LF. Throws FileError; after a failure the file
   // takes no further line.
   void WriteLine(std::string_view line);
   // The same for the line that `make` appends to the string it is given:
@@ -44,9 +44,9 @@ class AcquisitionFile {
     }
     EndLine();
   }
-  // Writes the whole blocks pending. Throws EInOutError.
+  // Writes the whole blocks pending. Throws FileError.
   void WriteWholeBlocks();
-  // Writes what is pending and closes. Throws EInOutError. Does nothing when
+  // Writes what is pending and closes. Throws FileError. Does nothing when
   // already closed.
   void Close();
   bool IsOpen() const noexcept;

@@ -17,7 +17,7 @@ namespace acq {
 // edit box's text as it is, empty included.
 std::string SeparatorText(int item_index, std::string_view special);
 
-// The 8 header lines of a channel's parameter block. Throws EConvertError
+// The 8 header lines of a channel's parameter block. Throws ConversionError
 // "Résultat de Format supérieur à 4096 caractères" for a line over 4096
 // characters (that line and the ones after it are not written).
 void WriteHeaderBlock(AcquisitionFile& file, std::int32_t channel_digit,
@@ -41,8 +41,8 @@ struct DataLineInputs {
 };
 
 // Writes the 4000 data lines, all in the raw layout or all converted. An
-// interruption is noticed before each line (EInterrupted). A converted line
-// whose sample text is not a whole number is not written, and EConvertError
+// interruption is noticed before each line (TransferInterrupted). A converted line
+// whose sample text is not a whole number is not written, and ConversionError
 // names that text.
 void WriteDataLines(AcquisitionFile& file, const DataLineInputs& inputs, bool raw);
 

@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
   }
   try {
     acq::ChosenBus();  // a malformed bus setting, wherever it comes from, is a usage error
-  } catch (const acq::EBusSetting& error) {
+  } catch (const acq::BadBusSetting& error) {
     return Usage(error.what());
   }
 

@@ -83,7 +83,7 @@ TEST_P(AdapterHandshake, GivesUpAtItsBoundWhenTheControllerHasGone) {
   try {
     SendHandshake(instrument, buffer);
     ADD_FAILURE() << "the handshake went through a line that is gone";
-  } catch (const ETransferError& error) {
+  } catch (const TransferError& error) {
     EXPECT_EQ(error.Message(), "L'oscilloscope ne répond pas");
   }
   EXPECT_GE(std::chrono::steady_clock::now() - start, instrument.handshake_limit);

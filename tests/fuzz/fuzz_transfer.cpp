@@ -570,7 +570,7 @@ class Model {
   static double Scale(std::int32_t digit, std::int32_t power) {
     try {
       return acq::DeriveScale(digit, power);
-    } catch (const acq::EOverflow&) {
+    } catch (const acq::FloatOverflow&) {
       throw ModelError{"Débordement flottant"};
     }
   }

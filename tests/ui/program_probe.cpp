@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
       script->Then(AnswerBox);
     }
     if (qgetenv("ACQ_PROBE_OPTIONS") == "two-channels") {
-      form.two_channels_box()->setChecked(true);
+      form.two_channel_box()->setChecked(true);
     }
 
     QTimer::singleShot(0, &form, [&form, mode] {

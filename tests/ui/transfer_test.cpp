@@ -126,21 +126,21 @@ class TransferTest : public QObject {
     QTest::mouseClick(form_->separator_item(item), Qt::LeftButton);
     QCOMPARE(form_->SelectedItem(), item);
     if (!special.isEmpty()) {
-      QVERIFY(form_->separator_edit()->isEnabled());
-      form_->separator_edit()->setFocus(Qt::MouseFocusReason);
+      QVERIFY(form_->other_separator_edit()->isEnabled());
+      form_->other_separator_edit()->setFocus(Qt::MouseFocusReason);
       QInputMethodEvent typing;
       typing.setCommitString(special);
-      QApplication::sendEvent(form_->separator_edit(), &typing);
-      QCOMPARE(form_->separator_edit()->text(), special);
+      QApplication::sendEvent(form_->other_separator_edit(), &typing);
+      QCOMPARE(form_->other_separator_edit()->text(), special);
     }
     if (raw) {
-      QTest::mouseClick(form_->raw_data_box(), Qt::LeftButton);
+      QTest::mouseClick(form_->raw_box(), Qt::LeftButton);
     }
     if (two) {
-      QTest::mouseClick(form_->two_channels_box(), Qt::LeftButton);
+      QTest::mouseClick(form_->two_channel_box(), Qt::LeftButton);
     }
-    QCOMPARE(form_->raw_data_box()->isChecked(), raw);
-    QCOMPARE(form_->two_channels_box()->isChecked(), two);
+    QCOMPARE(form_->raw_box()->isChecked(), raw);
+    QCOMPARE(form_->two_channel_box()->isChecked(), two);
   }
 
   // The state of a window with no transfer running.

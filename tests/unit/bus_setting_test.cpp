@@ -119,7 +119,7 @@ TEST_F(BusLookup, MalformedSettingIsRefusedNamingWhereItIs) {
   try {
     ChosenBus();
     ADD_FAILURE() << "a malformed setting was taken";
-  } catch (const EBusSetting& error) {
+  } catch (const BadBusSetting& error) {
     EXPECT_EQ(error.Message(), "Réglage du bus incorrect (" + File() + ") : 'prologix:tcp:'");
   }
   // A place that comes first hides it.

@@ -128,7 +128,7 @@ TEST_F(WindowTransfer, TwoChannelsWriteTheLinuxRunnersBytes) {
   SetScenario(ReadFile(ACQ_WINDOW_REFERENCE "/two-channels.scenario"), log);
   SetDecimalSeparator('.');  // the reference's locale, C
   app.Click(Control::kSemicolonItem);
-  app.Click(Control::kTwoChannelsBox);
+  app.Click(Control::kTwoChannelBox);
   app.PumpFor(30);
 
   // A file of that name is replaced without a question.

@@ -104,8 +104,8 @@ MainWindow::MainWindow(QWidget* parent)
 
   // Selected while the window is built: no change event.
   separator_item(form::kInitialItem)->setChecked(true);
-  separator_edit_->setEnabled(form::SeparatorEditEnabled(form::kInitialItem));
-  separator_edit_->raise();  // over the group, beside "&Autre"
+  other_separator_edit_->setEnabled(form::SeparatorEditEnabled(form::kInitialItem));
+  other_separator_edit_->raise();  // over the group, beside "&Autre"
 
   // The window reads its accelerators itself (see WindowKeyboard): Qt's own
   // mnemonic shortcuts would cycle among controls sharing a letter.
@@ -155,10 +155,10 @@ void MainWindow::CreateControls() {
   quit_button_ = qobject_cast<QPushButton*>(Widget(form::Control::kQuitButton));
   about_button_ = qobject_cast<QPushButton*>(Widget(form::Control::kAboutButton));
   progress_bar_ = qobject_cast<QProgressBar*>(Widget(form::Control::kProgressBar));
-  raw_data_box_ = qobject_cast<QCheckBox*>(Widget(form::Control::kRawDataBox));
-  two_channels_box_ = qobject_cast<QCheckBox*>(Widget(form::Control::kTwoChannelsBox));
+  raw_box_ = qobject_cast<QCheckBox*>(Widget(form::Control::kRawBox));
+  two_channel_box_ = qobject_cast<QCheckBox*>(Widget(form::Control::kTwoChannelBox));
   separator_group_ = qobject_cast<QGroupBox*>(Widget(form::Control::kSeparatorGroup));
-  separator_edit_ = qobject_cast<QLineEdit*>(Widget(form::Control::kOtherSeparatorEdit));
+  other_separator_edit_ = qobject_cast<QLineEdit*>(Widget(form::Control::kOtherSeparatorEdit));
 }
 
 QWidget* MainWindow::Widget(form::Control control) const {
@@ -225,7 +225,7 @@ void MainWindow::OnResized() {
 void MainWindow::OnClosed() { ReleaseBusAtClose(); }
 
 void MainWindow::OnSeparatorChanged() {
-  separator_edit_->setEnabled(form::SeparatorEditEnabled(SelectedItem()));
+  other_separator_edit_->setEnabled(form::SeparatorEditEnabled(SelectedItem()));
 }
 
 // ------------------------------------------------ services for the transfer
@@ -241,12 +241,12 @@ bool MainWindow::AskOutputFile(std::string& path) {
 int MainWindow::SeparatorItem() { return SelectedItem(); }
 
 std::string MainWindow::SpecialText() {
-  return separator_edit_->text().toLocal8Bit().toStdString();
+  return other_separator_edit_->text().toLocal8Bit().toStdString();
 }
 
-bool MainWindow::RawFlag() { return raw_data_box_->isChecked(); }
+bool MainWindow::RawFlag() { return raw_box_->isChecked(); }
 
-bool MainWindow::TwoChannelFlag() { return two_channels_box_->isChecked(); }
+bool MainWindow::TwoChannelFlag() { return two_channel_box_->isChecked(); }
 
 void MainWindow::SetProgressVisible(bool visible) {
   progress_bar_->setVisible(visible);

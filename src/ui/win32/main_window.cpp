@@ -414,11 +414,11 @@ std::string MainWindow::SpecialText() {
 }
 
 bool MainWindow::RawFlag() {
-  return SendMessageA(Control(form::Control::kRawDataBox), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  return SendMessageA(Control(form::Control::kRawBox), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 bool MainWindow::TwoChannelFlag() {
-  return SendMessageA(Control(form::Control::kTwoChannelsBox), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  return SendMessageA(Control(form::Control::kTwoChannelBox), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void MainWindow::SetProgressVisible(bool visible) {
