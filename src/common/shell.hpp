@@ -50,7 +50,7 @@ struct ProgramEnd {
 // The boxes of `end`, one after the other.
 void ShowProgramEndBoxes(const ProgramEnd& end);
 // The boxes of `end`, then the shell's Stop. Never returns.
-[[noreturn]] void EndProgram(const ProgramEnd& end);
+void EndProgram(const ProgramEnd& end);
 
 // Runs an event handler: an exception that escapes it is shown in the
 // exception box and the program goes on.
