@@ -4,12 +4,12 @@
 //   build/bench/acq3091-number-text-bench
 
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "clocks.hpp"
 #include "acquisition/channel_protocol.hpp"
 #include "output/number_digits.hpp"
 #include "output/number_text.hpp"
@@ -90,13 +90,6 @@ void BM_FixedWidth(benchmark::State& state) { PerValue(state, FixedWidthPass); }
 void BM_FixedWidthString(benchmark::State& state) { PerValue(state, StringPass); }
 // The full decimal expansion for every value, as before the 128-bit digits.
 void BM_Expansion(benchmark::State& state) { PerValue(state, ExpansionPass); }
-
-// This thread's CPU time: the machine may be shared with other work.
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
 
 double Seconds(void (*pass)(const std::vector<Extended>&), const std::vector<Extended>& values) {
   const double start = ThreadSeconds();

@@ -80,6 +80,9 @@ void Release(TransferWindow& window, RunState& run) {
 void RunTransfer(TransferWindow& window, RunState& run, const std::string& path) {
   const BusChoice bus = ChosenBus();  // a malformed setting touches neither the file nor the bus
   ThrowIfInterrupted();
+  // Opened, and locked against a second transfer, before the bus is touched;
+  // a file that is there keeps its bytes until the first header block goes
+  // out, so that a failure before it leaves the file as it was.
   run.file.emplace(path);
   run.bus = OpenBus(bus, run.times.controller);
   Instrument& instrument =

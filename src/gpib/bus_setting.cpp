@@ -1,14 +1,7 @@
 #include "gpib/bus_setting.hpp"
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <utility>
-
-#if defined(_WIN32)
-#include "common/program_folder.hpp"
-#endif
 
 namespace acq {
 namespace {
@@ -16,7 +9,7 @@ namespace {
 constexpr std::string_view kDriver = "driver";
 constexpr std::string_view kSerialPrefix = "prologix:serial:";
 constexpr std::string_view kTcpPrefix = "prologix:tcp:";
-constexpr long kHighestBaud = 4000000;
+constexpr std::string_view kBusKey = "bus";
 
 std::optional<std::string> bus_option;
 
@@ -38,15 +31,25 @@ std::optional<long> Number(std::string_view text, long low, long high) {
   return value;
 }
 
-bool AllDigits(std::string_view text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+// A device or host name: not empty, no blank and no control character (a
+// comment after the setting, a pasted line end).
+bool IsName(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= ' ' || byte == 0x7F) {
+      return false;
+    }
+  }
+  return !text.empty();
 }
 
+// The last colon, when there is one, starts the baud rate: a device whose
+// name holds colons is given with its baud rate.
 std::optional<BusChoice> ParseSerial(std::string_view rest) {
   BusChoice choice;
   choice.kind = BusChoice::Kind::kSerial;
   const std::size_t colon = rest.rfind(':');
-  if (colon != std::string_view::npos && AllDigits(rest.substr(colon + 1))) {
+  if (colon != std::string_view::npos) {
     const auto baud = Number(rest.substr(colon + 1), 1, kHighestBaud);
     if (!baud) {
       return std::nullopt;
@@ -54,8 +57,8 @@ std::optional<BusChoice> ParseSerial(std::string_view rest) {
     choice.baud = *baud;
     rest = rest.substr(0, colon);
   }
-  if (rest.empty() || rest.back() == ':') {
-    return std::nullopt;  // no device, or an empty baud rate
+  if (!IsName(rest)) {
+    return std::nullopt;
   }
   choice.device = std::string(rest);
   return choice;
@@ -78,7 +81,7 @@ std::optional<BusChoice> ParseTcp(std::string_view rest) {
     host = rest.substr(0, colon);
     after = colon == std::string_view::npos ? std::string_view() : rest.substr(colon);
   }
-  if (host.empty()) {
+  if (!IsName(host)) {
     return std::nullopt;
   }
   if (!after.empty()) {
@@ -90,27 +93,6 @@ std::optional<BusChoice> ParseTcp(std::string_view rest) {
   }
   choice.device = std::string(host);
   return choice;
-}
-
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  const std::size_t last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
-
-std::optional<std::string> SettingsFileBusLine(const std::filesystem::path& path) {
-  if (path.empty()) {
-    return std::nullopt;
-  }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    return std::nullopt;
-  }
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  return BusLineOf(text);
 }
 
 }  // namespace
@@ -130,44 +112,6 @@ std::optional<BusChoice> ParseBusChoice(std::string_view text) {
 
 void SetBusOption(std::optional<std::string> text) { bus_option = std::move(text); }
 
-std::filesystem::path SettingsFilePath() {
-#if defined(_WIN32)
-  const std::wstring folder = ProgramFolder();
-  if (folder.empty()) {
-    return {};
-  }
-  return std::filesystem::path(folder) / "acq3091.ini";
-#else
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::filesystem::path base;
-  if (config != nullptr && config[0] == '/') {
-    base = config;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
-    base = std::filesystem::path(home) / ".config";
-  } else {
-    return {};
-  }
-  return base / "acq3091" / "acq3091.conf";
-#endif
-}
-
-std::optional<std::string> BusLineOf(std::string_view settings_text) {
-  std::optional<std::string> value;
-  while (!settings_text.empty()) {
-    const std::size_t end = settings_text.find('\n');
-    const std::string_view line = Trimmed(settings_text.substr(0, end));
-    settings_text = end == std::string_view::npos ? std::string_view() : settings_text.substr(end + 1);
-    if (line.empty() || line.front() == '#' || line.front() == ';' || line.front() == '[') {
-      continue;
-    }
-    const std::size_t equals = line.find('=');
-    if (equals != std::string_view::npos && Trimmed(line.substr(0, equals)) == "bus") {
-      value = std::string(Trimmed(line.substr(equals + 1)));
-    }
-  }
-  return value;
-}
-
 BusSetting FindBusSetting() {
   if (bus_option) {
     return {*bus_option, "--bus"};
@@ -176,13 +120,8 @@ BusSetting FindBusSetting() {
     return {variable, kBusVariable};
   }
   const std::filesystem::path path = SettingsFilePath();
-  if (auto line = SettingsFileBusLine(path)) {
-#if defined(_WIN32)
-    // Its folder may hold what the ANSI code page cannot: the name alone.
-    return {*line, path.filename().string()};
-#else
-    return {*line, path.string()};
-#endif
+  if (auto line = ReadSettingsFile(path).Value(kBusKey)) {
+    return {line->text, SettingsPlace(path, line->line)};
   }
   return {std::string(kDriver), ""};
 }

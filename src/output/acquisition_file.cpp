@@ -22,13 +22,17 @@ constexpr std::intptr_t kClosed = -1;
 
 HANDLE AsHandle(std::intptr_t native) { return reinterpret_cast<HANDLE>(native); }
 
-std::intptr_t CreateNative(const std::string& path) {
-  // Others may read the file while it is written, not write it.
+// Opens the file, creating it when it is not there, without changing what
+// it holds. Others may read the file while it is open here, not write it: a
+// second writer is refused before it has cut anything. `empty_later` tells a
+// file on disk, which the first write empties.
+std::intptr_t OpenNative(const std::string& path, bool& empty_later) {
   HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     RaiseInOutError(static_cast<int>(GetLastError()), true);
   }
+  empty_later = GetFileType(handle) == FILE_TYPE_DISK;
   return reinterpret_cast<std::intptr_t>(handle);
 }
 
@@ -56,12 +60,16 @@ int CloseNative(std::intptr_t native) {
   return CloseHandle(AsHandle(native)) ? 0 : static_cast<int>(GetLastError());
 }
 
-void TruncateNative(std::intptr_t native, std::uint64_t size) {
+// Cuts the file at `size`, leaving the write position there; 0 or the
+// system's error code.
+int TruncateNative(std::intptr_t native, std::uint64_t size) {
   LARGE_INTEGER position;
   position.QuadPart = static_cast<LONGLONG>(size);
-  if (SetFilePointerEx(AsHandle(native), position, nullptr, FILE_BEGIN)) {
-    SetEndOfFile(AsHandle(native));
+  if (!SetFilePointerEx(AsHandle(native), position, nullptr, FILE_BEGIN) ||
+      !SetEndOfFile(AsHandle(native))) {
+    return static_cast<int>(GetLastError());
   }
+  return 0;
 }
 
 #else
@@ -73,17 +81,17 @@ void TruncateNative(std::intptr_t native, std::uint64_t size) {
 
 // As on Windows, where the file is shared for reading only, nobody else may
 // write a regular file while it is open here: an exclusive lock on the whole
-// file, held as long as this open file is, and taken before the file is
-// emptied, so that a second writer is refused before it has cut anything.
-// A file system that has no such locks writes without them. Devices and
-// pipes are neither locked nor emptied.
-void LockAndEmpty(int fd) {
+// file, held as long as this open file is, so that a second writer is
+// refused before it has cut anything. A file system that has no such locks
+// writes without them. Devices and pipes are not locked. True for a regular
+// file, which the first write empties.
+bool LockRegularFile(int fd) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     CloseAndRaise(fd, errno);
   }
   if (!S_ISREG(info.st_mode)) {
-    return;
+    return false;
   }
   struct flock lock {};
   lock.l_type = F_WRLCK;
@@ -94,19 +102,19 @@ void LockAndEmpty(int fd) {
     ::close(fd);
     RaiseFileInUse();
   }
-  if (::ftruncate(fd, 0) != 0) {
-    CloseAndRaise(fd, errno);
-  }
+  return true;
 }
 
-std::intptr_t CreateNative(const std::string& path) {
+// Opens the file, creating it when it is not there, without changing what
+// it holds.
+std::intptr_t OpenNative(const std::string& path, bool& empty_later) {
   // Not blocking: an open that would wait (a FIFO without a reader) fails
   // at once. The writes then block as usual.
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) {
     RaiseInOutError(errno, true);
   }
-  LockAndEmpty(fd);
+  empty_later = LockRegularFile(fd);
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     CloseAndRaise(fd, errno);
@@ -139,18 +147,18 @@ int CloseNative(std::intptr_t native) {
   return ::close(static_cast<int>(native)) == 0 || errno == EINTR ? 0 : errno;
 }
 
-// Devices such as /dev/full cannot be cut; nothing more can be done there.
-void TruncateNative(std::intptr_t native, std::uint64_t size) {
-  if (::ftruncate(static_cast<int>(native), static_cast<off_t>(size)) != 0) {
-    return;
-  }
+// Cuts the file at `size`; 0 or errno. Nothing has been written yet when a
+// file is emptied, so the write position is already at its start.
+int TruncateNative(std::intptr_t native, std::uint64_t size) {
+  return ::ftruncate(static_cast<int>(native), static_cast<off_t>(size)) == 0 ? 0 : errno;
 }
 
 #endif
 
 }  // namespace
 
-AcquisitionFile::AcquisitionFile(const std::string& path) : native_(CreateNative(path)) {
+AcquisitionFile::AcquisitionFile(const std::string& path) {
+  native_ = OpenNative(path, empty_at_first_write_);
   pending_.reserve(kBatchSize + kBlockSize);
 }
 
@@ -177,6 +185,13 @@ void AcquisitionFile::CloseQuietly() noexcept {
 }
 
 void AcquisitionFile::WriteOut(const char* data, std::size_t size) {
+  if (empty_at_first_write_) {
+    empty_at_first_write_ = false;
+    if (const int error = TruncateNative(native_, 0); error != 0) {
+      failure_ = error;
+      RaiseInOutError(error, false);
+    }
+  }
   std::size_t done = 0;
   const int error = WriteNative(native_, data, size, done);
   written_ += done;
@@ -194,7 +209,8 @@ void AcquisitionFile::WriteOut(const char* data, std::size_t size) {
 
 void AcquisitionFile::CutToWholeLines() noexcept {
   // A write may have put part of its bytes in the file before it failed:
-  // the file keeps its whole lines and nothing after them.
+  // the file keeps its whole lines and nothing after them. Devices such as
+  // /dev/full cannot be cut; nothing more can be done there.
   TruncateNative(native_, whole_lines_end_);
 }
 

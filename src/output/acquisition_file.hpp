@@ -1,6 +1,8 @@
 #pragma once
-// The acquisition file on disk: created or emptied, written line by line in
-// whole blocks, every line ended by CR LF, and closed.
+// The acquisition file on disk: opened (created when it is not there),
+// emptied when its first bytes are written, written line by line in whole
+// blocks, every line ended by CR LF, and closed. A file closed before any
+// byte was written keeps what it held.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +21,9 @@ class AcquisitionFile {
   static constexpr std::size_t kBlockSize = 128;
   static constexpr std::size_t kBatchSize = 8192;
 
-  // Creates the file, or empties the file of that name. Throws FileError.
+  // Opens the file of that name for writing, creating it when it is not
+  // there; an existing file keeps its bytes until the first write, which
+  // empties it first. Throws FileError.
   explicit AcquisitionFile(const std::string& path);
   // Writes what is pending and closes, ignoring failures: only for a file
   // that Close could not be called on.
@@ -61,6 +65,7 @@ class AcquisitionFile {
   // The POSIX descriptor or the Windows HANDLE; -1 when closed (never a
   // handle that CreateFileA gives).
   std::intptr_t native_ = -1;
+  bool empty_at_first_write_ = false;  // a regular file whose old bytes are still there
   std::string pending_;
   int failure_ = 0;  // the platform error of the first failed write, 0 while none
   // Where the file stands: bytes that reached it, the end of the last whole

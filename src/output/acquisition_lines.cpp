@@ -33,17 +33,21 @@ std::string SeparatorText(int item_index, std::string_view special) {
   }
 }
 
-void WriteHeaderBlock(AcquisitionFile& file, std::int32_t channel_digit,
-                      std::string_view separator, const ParameterBlock& block) {
+std::string HeaderLinePrefix(std::size_t index, std::int32_t channel_digit) {
   static constexpr const char* kLabels[8] = {
       "Reset V-Zero", "Reset H-Zero", "Rien",         "H-zero",
       "V-Norm Digit", "V-Norm Power", "H-Norm Digit", "H-Norm Power"};
-  const std::string digit = std::to_string(channel_digit);
+  std::string prefix = kLabels[index];
+  prefix += '(';
+  prefix += std::to_string(channel_digit);
+  prefix += ") ";
+  return prefix;
+}
+
+void WriteHeaderBlock(AcquisitionFile& file, std::int32_t channel_digit,
+                      std::string_view separator, const ParameterBlock& block) {
   for (std::size_t i = 0; i < block.size(); ++i) {
-    std::string line = kLabels[i];
-    line += '(';
-    line += digit;
-    line += ") ";
+    std::string line = HeaderLinePrefix(i, channel_digit);
     line.append(separator);
     line += std::to_string(block[i]);
     if (line.size() > kHeaderLineLimit) {
@@ -167,6 +171,17 @@ std::string DataLine(const DataLineInputs& inputs, int n, bool raw) {
   std::string line;
   AppendDataLine(inputs, n, raw, line);
   return line;
+}
+
+void MakeDataLines(const DataLineInputs& inputs, bool raw, int count,
+                   const std::function<void(int n, std::string_view line)>& take) {
+  const auto text = std::make_unique<DataLineText>(inputs);
+  std::string line;
+  for (int n = 1; n <= count && n <= kSamplesPerChannel; ++n) {
+    line.clear();
+    text->Append(n, raw, line);
+    take(n, line);
+  }
 }
 
 void WriteDataLines(AcquisitionFile& file, const DataLineInputs& inputs, bool raw) {

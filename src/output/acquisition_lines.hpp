@@ -2,7 +2,9 @@
 // The text of the acquisition file: the separator, the header blocks of the
 // channels and the 4000 data lines.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +18,10 @@ namespace acq {
 // The separator text of item 0..4 of the separator group; item 4 takes the
 // edit box's text as it is, empty included.
 std::string SeparatorText(int item_index, std::string_view special);
+
+// The start of header line `index` (0..7) of channel `channel_digit`, up to
+// the blank before the separator text: "H-zero(0) ".
+std::string HeaderLinePrefix(std::size_t index, std::int32_t channel_digit);
 
 // The 8 header lines of a channel's parameter block. Throws ConversionError
 // "Résultat de Format supérieur à 4096 caractères" for a line over 4096
@@ -45,6 +51,12 @@ struct DataLineInputs {
 // whose sample text is not a whole number is not written, and ConversionError
 // names that text.
 void WriteDataLines(AcquisitionFile& file, const DataLineInputs& inputs, bool raw);
+
+// Data lines 1 to `count` (at most 4000), each handed to `take` without its
+// CR LF: the same text WriteDataLines writes, for a reader that wants it in
+// memory. ConversionError as WriteDataLines.
+void MakeDataLines(const DataLineInputs& inputs, bool raw, int count,
+                   const std::function<void(int n, std::string_view line)>& take);
 
 // Data line n (1 to 4000), without its CR LF, appended to `line`.
 void AppendDataLine(const DataLineInputs& inputs, int n, bool raw, std::string& line);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,12 +19,14 @@
 #include "gpib/bus_setting.hpp"
 #include "output/decimal_separator.hpp"
 #include "common/write_signals.hpp"
+#include "runner/svg_option.hpp"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage : acq3091-transfer [--separator espace|virgule|point-virgule|tabulation|autre]\n"
-    "                         [--special TEXTE] [--raw] [--two-channels] [--bus BUS] FICHIER\n"
+    "                         [--special TEXTE] [--raw] [--two-channels] [--bus BUS]\n"
+    "                         [--svg IMAGE.svg] FICHIER\n"
     "        acq3091-transfer --version\n"
     "\n"
     "Lit une ou deux voies du Nicolet 3091 (GPIB, adresse 14) et les écrit dans FICHIER.\n"
@@ -35,6 +38,8 @@ constexpr const char* kUsage =
     "                  prologix:serial:PORT[:BAUDS] ou prologix:tcp:HÔTE[:PORT] (contrôleur\n"
     "                  Prologix ou AR488) ; sinon ACQ3091_BUS, puis la ligne bus= du fichier\n"
     "                  de réglages\n"
+    "  --svg           après un transfert terminé, écrit aussi l'image du fichier\n"
+    "                  dans IMAGE.svg\n"
     "  --version       affiche la version du programme\n"
     "Sortie : 0 transfert terminé, 1 erreur, 2 mauvais usage.\n"
     "Ctrl+C ou un signal d'arrêt interrompt le transfert comme une erreur, puis le\n"
@@ -66,6 +71,10 @@ int Usage(const char* problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::optional<std::string> svg;
+  if (!acq::TakeSvgOption(argc, argv, svg)) {
+    return Usage("il manque la valeur d'une option");
+  }
   acq::HeadlessWindow window;  // the options, fixed from the command line
   bool have_file = false;
   bool have_special = false;
@@ -117,6 +126,11 @@ int main(int argc, char** argv) {
   if (have_special && window.separator_item != kSeparatorAutre) {
     return Usage("--special ne sert qu'avec --separator autre");
   }
+  // The separator goes inside the data lines, which end with CR LF: neither
+  // may be part of it, as the window's one-line edit box cannot hold them.
+  if (window.special.find_first_of("\r\n") != std::string::npos) {
+    return Usage("--special ne peut contenir ni retour chariot ni saut de ligne");
+  }
   try {
     acq::ChosenBus();  // a malformed bus setting, wherever it comes from, is a usage error
   } catch (const acq::BadBusSetting& error) {
@@ -141,5 +155,9 @@ int main(int argc, char** argv) {
   if (result.outcome == acq::TransferOutcome::kInterrupted) {
     acq::EndInterruptedProcess();
   }
-  return result.outcome == acq::TransferOutcome::kCompleted ? 0 : kFailureStatus;
+  if (result.outcome != acq::TransferOutcome::kCompleted) {
+    return kFailureStatus;
+  }
+  // The data file is complete and closed: its picture comes after it.
+  return svg ? acq::WriteTransferPicture(window.file, *svg) : 0;
 }

@@ -16,7 +16,7 @@
 // which must not make the open wait: "Erreur E/S 6". The runner turns a
 // relative name into an absolute one, so paths are given absolute here.
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "e2e/runner_fixture.hpp"
+#include "support/old_file.hpp"
 #include "support/path_failures.hpp"
 
 namespace acq::test {
@@ -37,6 +38,7 @@ constexpr const char* kFolder = "{dir}";  // the scratch folder, in a row's path
 enum class Left {
   kFile,     // a file of `lines` lines, whose first and first data lines are given
   kEmpty,    // an empty file
+  kOldBytes, // the file that was there, kOldBytes, unchanged
   kNoFile,   // no regular file at the path
   kDevice,   // a device; nothing to look at
 };
@@ -46,7 +48,7 @@ struct BadInputRow {
   std::vector<std::string> options;
   std::string path;  // "{dir}" is the scratch folder
   int status;
-  std::string err;   // standard error, whole
+  std::string err;   // standard error, whole; for a usage error (2), its first line
   Left left;
   std::size_t lines = 0;
   std::string first_line = {};
@@ -67,6 +69,8 @@ std::string Repeat(const std::string& unit, std::size_t length) {
 const std::string kFormatError =
     "Nicolet 3091: Résultat de Format supérieur à 4096 caractères.\n";
 const std::string kNameTooLong = "Nicolet 3091: Erreur E/S 36.\n";
+const std::string kLineEndInSeparator =
+    "acq3091-transfer : --special ne peut contenir ni retour chariot ni saut de ligne\n";
 
 std::vector<BadInputRow> Rows() {
   const std::string longest = Repeat("%n%s%d", 4079);
@@ -96,6 +100,16 @@ std::vector<BadInputRow> Rows() {
        1, kFormatError, Left::kEmpty},
       {"Separator4090TooLong", {"--separator", "autre", "--special", Repeat("%s%d%n", 4090)},
        "{dir}/out.txt", 1, kFormatError, Left::kEmpty},
+      // Any byte but the line ends, which would break the data lines.
+      {"SeparatorControlBytes", {"--separator", "autre", "--special", "\t\x01\x1b\x7f"},
+       "{dir}/out.txt", 0, "", Left::kFile, 4008, "Reset V-Zero(0) \t\x01\x1b\x7f" "0",
+       "-0.000198\t\x01\x1b\x7f" "0.123"},
+      {"SeparatorWithLineFeed", {"--separator", "autre", "--special", "a\nb"}, "{dir}/out.txt",
+       2, kLineEndInSeparator, Left::kOldBytes, 0, "", "", false},
+      {"SeparatorWithCarriageReturn", {"--separator", "autre", "--special", "\r"},
+       "{dir}/out.txt", 2, kLineEndInSeparator, Left::kOldBytes, 0, "", "", false},
+      {"SeparatorEndingWithCrLf", {"--separator", "autre", "--special", ";\r\n"},
+       "{dir}/out.txt", 2, kLineEndInSeparator, Left::kOldBytes, 0, "", "", false},
       {"Separator10000TooLong",
        {"--separator", "autre", "--special", Repeat("é%s", 10000), "--two-channels"},
        "{dir}/out.txt", 1, kFormatError, Left::kEmpty},
@@ -153,6 +167,9 @@ TEST_P(BadInput, GivesTheFileOrTheExactMessage) {
   if (row.name == "ReadOnlySystemFolder" && !IsSysfs("/sys")) {
     GTEST_SKIP() << "/sys is not the system's file system here";
   }
+  if (row.left == Left::kOldBytes) {
+    WriteOldFile(path);
+  }
 
   std::vector<std::string> args = row.options;
   args.push_back(path);
@@ -160,7 +177,12 @@ TEST_P(BadInput, GivesTheFileOrTheExactMessage) {
 
   EXPECT_FALSE(result.timed_out) << "the runner hung";
   EXPECT_EQ(result.status, row.status);
-  EXPECT_EQ(result.err, row.err);
+  if (row.status == 2) {
+    EXPECT_EQ(result.err.substr(0, row.err.size()), row.err);
+    EXPECT_THAT(result.err, ::testing::HasSubstr("usage : acq3091-transfer"));
+  } else {
+    EXPECT_EQ(result.err, row.err);
+  }
   EXPECT_EQ(std::filesystem::exists(log_), row.bus_used)
       << (row.bus_used ? "the instrument was not reached" : "the bus must stay untouched");
 
@@ -180,6 +202,9 @@ TEST_P(BadInput, GivesTheFileOrTheExactMessage) {
     case Left::kEmpty:
       ASSERT_TRUE(std::filesystem::is_regular_file(path, error));
       EXPECT_EQ(std::filesystem::file_size(path), 0u);
+      break;
+    case Left::kOldBytes:
+      ExpectOldBytesOrWholeLines(ReadFileBytes(path), kOldBytesKept);
       break;
     case Left::kNoFile:
       EXPECT_FALSE(std::filesystem::is_regular_file(path, error));

@@ -19,6 +19,7 @@
 #include "e2e/transfer_fixture.hpp"
 #include "support/binding_failures.hpp"
 #include "support/bus_under_test.hpp"
+#include "support/old_file.hpp"
 #include "support/path_failures.hpp"
 #include "support/short_times.hpp"
 
@@ -29,11 +30,11 @@ namespace {
 struct ErrorRow {
   std::string name;
   std::string settings;        // the simulator's scenario
-  std::string file;            // "" for the scratch folder's file
+  std::string file;            // "" for the scratch folder's file, which holds kOldBytes
   bool two_channels;
   bool raw;
   std::string boxes;           // as Describe gives them
-  std::size_t lines;           // lines the file keeps
+  std::size_t lines;           // lines the file keeps, or kOldBytesKept
   bool bus_opened;             // whether the instrument was opened (and must be closed)
   std::vector<Bus> buses = EveryBus();
 };
@@ -47,6 +48,9 @@ TEST_P(FaultMatrix, ErrorPathReportsAndReleases) {
   mkdir(folder.File(kEmptyFolder).c_str(), 0755);
   if (!row.file.empty()) {
     window.file = row.file[0] == '/' ? row.file : folder.File(row.file);
+  } else {
+    window.file = folder.File("acquisition.txt");
+    WriteOldFile(window.file);
   }
   window.two_channels = row.two_channels;
   window.raw = row.raw;
@@ -55,11 +59,7 @@ TEST_P(FaultMatrix, ErrorPathReportsAndReleases) {
   EXPECT_EQ(Describe(Boxes()), row.boxes);
 
   if (std::filesystem::is_regular_file(window.file)) {
-    EXPECT_EQ(FileLines().size(), row.lines);
-    const std::string bytes = FileBytes();
-    if (!bytes.empty()) {
-      EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << "only whole lines are kept";
-    }
+    ExpectOldBytesOrWholeLines(FileBytes(), row.lines);
   } else {
     EXPECT_EQ(row.lines, 0u);
   }
@@ -98,21 +98,21 @@ std::vector<ErrorRow> ErrorRows() {
         ErrorRow{"FullDisk", "", "/dev/full", true, false, "Nicolet 3091: Disque plein.\n", 0,
                  true},
         ErrorRow{"FirstDigitNotADigit", "channels=x", "", false, false,
-                 "Nicolet 3091: 'x' n'est pas une valeur entière correcte.\n", 0, true},
+                 "Nicolet 3091: 'x' n'est pas une valeur entière correcte.\n", kOldBytesKept, true},
         ErrorRow{"FirstDigitZeroByte", "header.1=00003100000000", "", false, false,
-                 "Nicolet 3091: '\n", 0, true},
+                 "Nicolet 3091: '\n", kOldBytesKept, true},
         ErrorRow{"FirstDigitWithoutBank", "channels=7", "", false, false,
-                 "Nicolet 3091: Numéro de voie incorrect : 7.\n", 0, true},
+                 "Nicolet 3091: Numéro de voie incorrect : 7.\n", kOldBytesKept, true},
         ErrorRow{"SecondDigitNotADigit", "channels=0-", "", true, false,
                  "Nicolet 3091: '-' n'est pas une valeur entière correcte.\n", 8, true},
         ErrorRow{"SecondDigitWithoutBank", "channels=09", "", true, true,
                  "Nicolet 3091: Numéro de voie incorrect : 9.\n", 8, true},
         ErrorRow{"ParameterWithBlank", "param.1.2=3132203334", "", false, false,
-                 "Nicolet 3091: '12 34' n'est pas une valeur entière correcte.\n", 0, true},
+                 "Nicolet 3091: '12 34' n'est pas une valeur entière correcte.\n", kOldBytesKept, true},
         ErrorRow{"ParameterStartingWithZeroByte", "param.2.8=0031323334", "", true, false,
                  "Nicolet 3091: '' n'est pas une valeur entière correcte.\n", 8, true},
         ErrorRow{"VerticalScaleOverflow", "params.1=0,0,0,100,6,99999,6,6", "", false, false,
-                 "Nicolet 3091: Débordement flottant.\n", 0, true},
+                 "Nicolet 3091: Débordement flottant.\n", kOldBytesKept, true},
         ErrorRow{"ScaleBeyondDouble", "params.2=0,0,0,0,9,320,6,6", "", true, false,
                  "Nicolet 3091: Débordement flottant.\n", 8, true},
         ErrorRow{"SampleWithBlank", "sample.1.3=3132203334", "", false, false,
@@ -279,7 +279,7 @@ struct FatalRow {
   std::string settings;
   bool two_channels;
   std::vector<std::string> boxes;
-  std::size_t lines;
+  std::size_t lines;  // lines the file keeps, or kOldBytesKept
   std::vector<Bus> buses = EveryBus();
 };
 
@@ -287,6 +287,7 @@ using FatalFailure = StopTest<std::tuple<FatalRow, Bus, Layer>>;
 
 TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
   const auto& [row, bus, layer] = GetParam();
+  WriteOldFile(file_);
   setenv("ACQ3091_SIM", ("log=" + log_ + ";" + row.settings).c_str(), 1);
 #if !defined(_WIN32)
   // The controller starts here, with the scenario.
@@ -308,9 +309,9 @@ TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   }
 
-  // The lines written before the failure are in the file, whole.
-  const std::string bytes = ReadFileBytes(file_);
-  EXPECT_EQ(SplitLines(bytes).size(), row.lines);
+  // The lines written before the failure are in the file, whole; a failure
+  // before the first line leaves the old file as it was.
+  ExpectOldBytesOrWholeLines(ReadFileBytes(file_), row.lines);
   // The device was taken offline last, then the driver released for good;
   // through a controller, given back to local and its line closed.
 #if !defined(_WIN32)
@@ -350,11 +351,11 @@ INSTANTIATE_TEST_SUITE_P(
         FatalRow{"DeviceDoesNotOpen", "ibdev=fail", false,
                  {"1-ibdev error  ibsta = $8000  iberr = 0", "ibsta ===>   ERR",
                   "iberr ===>   EDVR", "ibcntl = 0"},
-                 0, {Bus::kDriver}},
+                 kOldBytesKept, {Bus::kDriver}},
         FatalRow{"SampleReadFails", "read_error=1:17", false,
                  {"2-ibrd error  ibsta = $C100  iberr = 6", "ibsta ===>   ERR  TMO  CMPL",
                   "iberr ===>   EABO", "ibcntl = 0"},
-                 0},
+                 kOldBytesKept},
         FatalRow{"LastSampleOfSecondChannelFails", "read_error=2:4000", true,
                  {"2-ibrd error  ibsta = $C100  iberr = 6", "ibsta ===>   ERR  TMO  CMPL",
                   "iberr ===>   EABO", "ibcntl = 0"},
@@ -369,12 +370,9 @@ INSTANTIATE_TEST_SUITE_P(
 // the runner.
 using BindingFailure = StopTest<std::tuple<BindingFailureRow, Layer>>;
 
-TEST_P(BindingFailure, BoxThenStopAndAnEmptyFile) {
+TEST_P(BindingFailure, BoxThenStopAndTheOldFileUnchanged) {
   const auto& [row, layer] = GetParam();
-  {
-    std::ofstream old(file_, std::ios::binary);
-    old << "old contents";
-  }
+  WriteOldFile(file_);
   setenv("ACQ3091_SIM", ("log=" + log_).c_str(), 1);
   setenv("LD_LIBRARY_PATH",
          (row.driver_folder.empty() ? "/nonexistent"
@@ -382,8 +380,8 @@ TEST_P(BindingFailure, BoxThenStopAndAnEmptyFile) {
              .c_str(),
          1);
   ExpectStop(layer, false, "Erreur: " + row.box + "\n", ShortTimes(), true);
-  // The file was created, empty, before the binding.
-  EXPECT_EQ(ReadFileBytes(file_), "");
+  // The file was opened before the binding, and nothing written to it.
+  ExpectOldBytesOrWholeLines(ReadFileBytes(file_), kOldBytesKept);
   std::vector<std::string> names;
   for (const LoggedCall& call : ReadSimLog(log_)) names.push_back(call.name);
   EXPECT_EQ(names, row.log);
@@ -414,6 +412,7 @@ using LineFailure = StopTest<LineRow>;
 
 TEST_P(LineFailure, BoxesThenStop) {
   const LineRow& row = GetParam();
+  WriteOldFile(file_);
   setenv("ACQ3091_SIM", ("log=" + log_).c_str(), 1);
   std::optional<SimulatedController> controller;
   std::optional<ScopedBusSetting> setting;
@@ -426,7 +425,8 @@ TEST_P(LineFailure, BoxesThenStop) {
   if (row.own_bound) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   }
-  EXPECT_EQ(ReadFileBytes(file_), "");
+  // Even a line that drops mid-channel comes before the first line to write.
+  ExpectOldBytesOrWholeLines(ReadFileBytes(file_), kOldBytesKept);
   if (controller) controller->Stop();
   const auto calls = ReadSimLog(log_);
   if (row.last_logged.empty()) {

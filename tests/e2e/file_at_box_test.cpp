@@ -11,6 +11,7 @@
 #include "common/shell.hpp"
 #include "e2e/transfer_fixture.hpp"
 #include "support/file_size_limit.hpp"
+#include "support/old_file.hpp"
 #include "support/open_files.hpp"
 
 namespace acq::test {
@@ -23,7 +24,7 @@ struct AtBoxRow {
   long size_limit;  // bytes the file may reach, -1 for no limit
   bool stops;       // a fatal failure, which ends in the stop
   std::string boxes;
-  std::size_t lines;  // what the file keeps
+  std::size_t lines;  // what the file keeps, or kOldBytesKept
 };
 
 class FileAtEachBox : public TransferTest, public ::testing::WithParamInterface<AtBoxRow> {};
@@ -31,6 +32,7 @@ class FileAtEachBox : public TransferTest, public ::testing::WithParamInterface<
 TEST_P(FileAtEachBox, IsClosedAndWhole) {
   const AtBoxRow& row = GetParam();
   window.file = folder.File("acquisition.txt");
+  WriteOldFile(window.file);
   window.two_channels = row.two_channels;
   struct Seen {
     bool open;
@@ -51,10 +53,7 @@ TEST_P(FileAtEachBox, IsClosedAndWhole) {
   EXPECT_EQ(Describe(Boxes()), row.boxes);
 
   const std::string bytes = FileBytes();
-  EXPECT_EQ(SplitLines(bytes).size(), row.lines);
-  if (!bytes.empty()) {
-    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
-  }
+  ExpectOldBytesOrWholeLines(bytes, row.lines);
   ASSERT_EQ(seen.size(), Boxes().size());
   for (std::size_t i = 0; i < seen.size(); ++i) {
     EXPECT_FALSE(seen[i].open) << "box " << i + 1 << ": the file is still open";
@@ -80,7 +79,7 @@ std::vector<AtBoxRow> Rows() {
        "Erreur: ibsta ===>   ERR\n"
        "Erreur: iberr ===>   EDVR\n"
        "Erreur: ibcntl = 0\n",
-       0},
+       kOldBytesKept},
       {"LastSampleOfSecondChannelFails", "read_error=2:4000", true, -1, true, kFourBoxes, 8},
   };
 #if !defined(_WIN32)

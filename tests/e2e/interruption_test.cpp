@@ -15,6 +15,7 @@
 
 #include "common/interruption.hpp"
 #include "e2e/transfer_fixture.hpp"
+#include "support/old_file.hpp"
 #include "support/open_files.hpp"
 
 namespace acq::test {
@@ -54,8 +55,10 @@ struct WhenRow {
   std::string call;
   int value;
   std::vector<std::string> bus;  // the calls' names, when few
-  std::size_t lines;             // what the file keeps; -1 for no file
+  std::size_t lines;             // what the file keeps, or kOldBytesKept; kNoFile
 };
+
+constexpr std::size_t kNoFile = static_cast<std::size_t>(-1);
 
 class InterruptionWhen : public Interruption, public ::testing::WithParamInterface<WhenRow> {};
 
@@ -75,6 +78,7 @@ TEST_P(InterruptionWhen, EndsTheTransferAndReleasesBeforeItsMessage) {
     seen.push_back({FileHeldOpen(window.file), window.progress_visible, window.wait_cursor, Calls()});
   };
   window.file = folder.File("acquisition.txt");
+  if (row.lines != kNoFile) WriteOldFile(window.file);
   if (row.call.empty()) raise(SIGTERM);
   std::thread later;
   if (row.call == "Later") {
@@ -90,14 +94,10 @@ TEST_P(InterruptionWhen, EndsTheTransferAndReleasesBeforeItsMessage) {
   EXPECT_TRUE(InterruptionPending());
   EXPECT_TRUE(Readable(InterruptionDescriptor())) << "a watcher must be woken";
 
-  if (row.lines == static_cast<std::size_t>(-1)) {
+  if (row.lines == kNoFile) {
     EXPECT_FALSE(std::filesystem::exists(window.file));
   } else {
-    const std::string bytes = FileBytes();
-    EXPECT_EQ(SplitLines(bytes).size(), row.lines);
-    if (!bytes.empty()) {
-      EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
-    }
+    ExpectOldBytesOrWholeLines(FileBytes(), row.lines);
   }
   const auto calls = Calls();
   if (!row.bus.empty() || calls.empty()) {
@@ -129,12 +129,13 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, InterruptionWhen,
     ::testing::Values(
         // While the save dialog was up: nothing is created, the bus untouched.
-        WhenRow{"BeforeTheFile", "", false, "", 0, {}, static_cast<std::size_t>(-1)},
+        WhenRow{"BeforeTheFile", "", false, "", 0, {}, kNoFile},
+        // Before the first line to write, an old file keeps its bytes.
         WhenRow{"BeforeTheHandshake", "", false, "RedrawNow", 0,
-                {"ibdev", "ibclr", "ibclr", "ibonl"}, 0},
+                {"ibdev", "ibclr", "ibclr", "ibonl"}, kOldBytesKept},
         // A handshake that fails is not written again for 10 s.
         WhenRow{"DuringTheHandshake", "handshake_fail=always", false, "Later", 300,
-                {"ibdev", "ibclr", "ibwrt", "ibclr", "ibonl"}, 0},
+                {"ibdev", "ibclr", "ibwrt", "ibclr", "ibonl"}, kOldBytesKept},
         WhenRow{"DuringTheSecondChannel", "", false, "Progress", 4100, {}, 8},
         // The signal comes as the data lines begin: none of them is written.
         WhenRow{"AtTheDataLines", "", true, "RawFlag", 1, {}, 16}),

@@ -72,28 +72,41 @@ class RunnerBusSetting : public Runner {
   std::string SettingsFolder(const std::string& text) {
     const std::filesystem::path folder = folder_.Path() / "config";
     std::filesystem::create_directories(folder / "acq3091");
-    std::ofstream(folder / "acq3091" / "acq3091.conf") << text;
+    std::ofstream(folder / "acq3091" / "acq3091.conf", std::ios::binary) << text;
     return folder.string();
   }
   std::string SettingsFile() const { return folder_.File("config/acq3091/acq3091.conf"); }
 };
 
 TEST_F(RunnerBusSetting, MalformedSettingIsAUsageErrorWhereverItIs) {
-  const std::string settings = SettingsFolder("bus = prologix:serial:\n");
   struct Case {
     std::vector<std::string> args;
     std::map<std::string, std::string> env;
+    std::string settings;  // the settings file, when there is one
     std::string refusal;
   };
+  const std::string place = SettingsFile() + ", ligne ";
   const std::vector<Case> cases{
-      {{"--bus", "prologix:tcp:host:99999", File()}, {},
+      {{"--bus", "prologix:tcp:host:99999", File()}, {}, "",
        "Réglage du bus incorrect (--bus) : 'prologix:tcp:host:99999'"},
-      {{"--bus", "", File()}, {}, "Réglage du bus incorrect (--bus) : ''"},
-      {{File()}, {{"ACQ3091_BUS", "gpib"}}, "Réglage du bus incorrect (ACQ3091_BUS) : 'gpib'"},
-      {{File()}, {{"XDG_CONFIG_HOME", settings}},
-       "Réglage du bus incorrect (" + SettingsFile() + ") : 'prologix:serial:'"}};
+      {{"--bus", "", File()}, {}, "", "Réglage du bus incorrect (--bus) : ''"},
+      {{"--bus", "prologix:serial:/dev/ttyUSB0:abc", File()}, {}, "",
+       "Réglage du bus incorrect (--bus) : 'prologix:serial:/dev/ttyUSB0:abc'"},
+      {{File()}, {{"ACQ3091_BUS", "gpib"}}, "", "Réglage du bus incorrect (ACQ3091_BUS) : 'gpib'"},
+      {{File()}, {{"ACQ3091_BUS", "prologix:serial:/dev/ttyUSB0:115200:8N1"}}, "",
+       "Réglage du bus incorrect (ACQ3091_BUS) : 'prologix:serial:/dev/ttyUSB0:115200:8N1'"},
+      {{File()}, {}, "bus = prologix:serial:\n",
+       "Réglage du bus incorrect (" + place + "1) : 'prologix:serial:'"},
+      // A comment after the value is part of it; the key whatever its case.
+      {{File()}, {}, "# banc\nBus=prologix:serial:/dev/ttyUSB0 # bench\n",
+       "Réglage du bus incorrect (" + place + "2) : 'prologix:serial:/dev/ttyUSB0 # bench'"},
+      // Saved by Notepad as "Unicode": UTF-16LE after its mark.
+      {{File()}, {}, std::string("\xFF\xFE" "b\0u\0s\0=\0x\0\r\0\n\0", 16),
+       "Réglage du bus incorrect (" + place + "1) : 'x'"}};
   for (const Case& c : cases) {
-    const ProcessResult result = Run(c.args, c.env);
+    std::map<std::string, std::string> env = c.env;
+    if (!c.settings.empty()) env.emplace("XDG_CONFIG_HOME", SettingsFolder(c.settings));
+    const ProcessResult result = Run(c.args, env);
     EXPECT_EQ(result.status, 2) << c.refusal;
     EXPECT_THAT(result.err, ::testing::HasSubstr("acq3091-transfer : " + c.refusal + "\n"));
     EXPECT_THAT(result.err, ::testing::HasSubstr("usage : acq3091-transfer"));

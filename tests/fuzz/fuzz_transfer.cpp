@@ -675,6 +675,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   acq::SetDecimalSeparator(o.decimal);
   acq::test::FakeWindow window;
   window.file = o.dev_full ? "/dev/full" : g_file;
+  // Each run to a file that is not there: one that is keeps its bytes until
+  // the first write, which the model leaves to the end-to-end tables.
+  std::error_code not_there;
+  std::filesystem::remove(g_file, not_there);
   window.separator_item = o.separator_item;
   window.special = o.special;
   window.raw = o.raw;

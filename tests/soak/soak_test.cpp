@@ -176,6 +176,8 @@ TEST_P(Soak, FiveHundredTransfersGiveBackWhatTheyTake) {
   LibraryMappings mapped_first;
   long rss_from = 0;
   int references = 0;  // what the transfers should have left on the library
+  std::size_t lines = 0;  // what the last completed transfer wrote, which a failure
+                          // in the first channel leaves as it was
 
   for (int i = 1; i <= kTransfers; ++i) {
     const Kind kind = KindOf(i);
@@ -204,18 +206,19 @@ TEST_P(Soak, FiveHundredTransfersGiveBackWhatTheyTake) {
       case Kind::kCompletes:
         ASSERT_EQ(outcome, TransferOutcome::kCompleted) << at << "\n" << Describe(shell.boxes);
         ASSERT_TRUE(shell.boxes.empty()) << at << "\n" << Describe(shell.boxes);
-        ASSERT_EQ(CountLines(file), window.two_channels ? 4016u : 4008u) << at;
+        lines = window.two_channels ? 4016u : 4008u;
+        ASSERT_EQ(CountLines(file), lines) << at;
         break;
       case Kind::kErrorPath:
         ASSERT_EQ(outcome, TransferOutcome::kFailed) << at;
         ASSERT_EQ(Describe(shell.boxes),
                   "Nicolet 3091: '1 3' n'est pas une valeur entière correcte.\n") << at;
-        ASSERT_EQ(CountLines(file), 0u) << at;
+        ASSERT_EQ(CountLines(file), lines) << at;
         break;
       case Kind::kFatal:
         ASSERT_TRUE(stopped) << at;
         ASSERT_EQ(shell.boxes.size(), 4u) << at << "\n" << Describe(shell.boxes);
-        ASSERT_EQ(CountLines(file), 0u) << at;
+        ASSERT_EQ(CountLines(file), lines) << at;
         break;
     }
     if (kind != Kind::kFatal) {

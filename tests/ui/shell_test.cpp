@@ -427,13 +427,58 @@ class ShellTest : public QObject {
     }
   }
 
-  // The program has no command line: Qt's own options change nothing either.
+  // The window's arguments are answered before the application starts
+  // (command_line below): Qt's own options, given to it, change nothing either.
   void command_line_changes_nothing() {
     const ProbeRun run =
         RunProbe(QStringLiteral("quit-button"), QString(), QString(),
                  {QStringLiteral("-qwindowtitle"), QStringLiteral("Bidule"),
                   QStringLiteral("-reverse"), QStringLiteral("-style"), QStringLiteral("windows")});
     ExpectStartedAndEnded(run);
+  }
+
+  // The program itself: --version and --help answer without the window, any
+  // other argument is refused with the usage; none of them opens the window
+  // (which would keep the program running).
+  void command_line_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exit_code");
+    QTest::addColumn<QString>("out");  // its beginning
+    QTest::addColumn<QString>("err");  // its beginning
+    const QString usage = QStringLiteral("usage : acq3091\n");
+    QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0
+                             << QStringLiteral("acq3091 " ACQ_PROJECT_VERSION "\n") << QString();
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << usage << QString();
+    QTest::newRow("h") << QStringList{QStringLiteral("-h")} << 0 << usage << QString();
+    const QString unknown = QStringLiteral("acq3091 : option inconnue\n") + usage;
+    const QString other = QStringLiteral("acq3091 : la fenêtre ne prend pas d'autre argument\n") + usage;
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus")} << 2 << QString() << unknown;
+    QTest::newRow("Qt's option") << QStringList{QStringLiteral("-style"), QStringLiteral("fusion")} << 2
+                                 << QString() << other;
+    QTest::newRow("a file") << QStringList{QStringLiteral("mesure.txt")} << 2 << QString() << other;
+    QTest::newRow("version and more")
+        << QStringList{QStringLiteral("--version"), QStringLiteral("x")} << 2 << QString() << other;
+  }
+
+  void command_line() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exit_code);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QProcess program;
+    program.start(QStringLiteral(ACQ_TEST_BUILD_DIR "/acq3091"), arguments);
+    QVERIFY(program.waitForStarted(10000));
+    const bool finished = program.waitForFinished(20000);
+    if (!finished) program.kill();
+    QVERIFY2(finished, "the window opened");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), exit_code);
+    // The expected beginning, or nothing at all.
+    for (const auto& [got, expected] :
+         {std::pair{QString::fromUtf8(program.readAllStandardOutput()), out},
+          std::pair{QString::fromUtf8(program.readAllStandardError()), err}}) {
+      QVERIFY2(expected.isEmpty() ? got.isEmpty() : got.startsWith(expected), qPrintable(got));
+    }
   }
 
   // ------------------------------------------- SIGTERM, SIGINT, SIGHUP

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,14 +78,6 @@ class ProgressWatch : public QObject {
   Progress& seen_;
   QMetaObject::Connection connection_;
 };
-
-std::vector<int> Range(int first, int last) {
-  std::vector<int> values;
-  for (int n = first; n <= last; ++n) {
-    values.push_back(n);
-  }
-  return values;
-}
 
 // The same transfer through the headless runner, for the expected bytes.
 QByteArray RunnerOutput(const QString& path, int item = 0, const QString& special = QString(),
@@ -204,15 +197,22 @@ class TransferTest : public QObject {
     QVERIFY2(script.Done(), qPrintable(script.Report()));
     QCOMPARE(form_->save_dialog().file_name, path);
 
-    // While it ran: the bar counted every sample of every channel, drew
-    // itself without an event loop, under the hourglass.
+    // While it ran: the bar went from the first sample to the last of every
+    // channel, given only the positions that change what it shows (at most
+    // one for each pixel of its width, and its ends), each drawn at once
+    // without an event loop, under the hourglass.
     const int max = two ? 8000 : 4000;
     QCOMPARE(seen.max, max);
     QVERIFY(seen.max_steady);
-    QVERIFY(seen.positions == Range(1, max));
+    QCOMPARE(seen.positions.front(), 1);
+    QCOMPARE(seen.positions.back(), max);
+    QVERIFY(std::is_sorted(seen.positions.begin(), seen.positions.end()));
+    QVERIFY2(seen.positions.size() <= static_cast<std::size_t>(form_->progress_bar()->width() + 2),
+             qPrintable(QString::number(seen.positions.size())));
     QVERIFY(seen.always_visible);
     QVERIFY(seen.always_waiting);
-    QVERIFY2(seen.paints >= 100, qPrintable(QString::number(seen.paints)));
+    QVERIFY2(seen.paints >= static_cast<int>(seen.positions.size()),
+             qPrintable(QString::number(seen.paints)));
     // At its end: the bar reset and hidden, the default cursor back.
     ExpectIdle();
 
@@ -276,7 +276,10 @@ class TransferTest : public QObject {
       QCOMPARE(box.icon, QMessageBox::Critical);
       QCOMPARE(box.text, QStringLiteral("'ZZZZZ' n'est pas une valeur entière correcte."));
       QCOMPARE(box.cursor, Qt::ArrowCursor);  // the hourglass was up
-      QCOMPARE(seen.positions.size(), std::size_t{4000});
+      // The first channel's samples were all counted: the bar shows 4000.
+      QVERIFY(!seen.positions.empty());
+      QVERIFY2(seen.positions.back() <= 4000 && seen.positions.back() > 4000 - 8000 / 100,
+               qPrintable(QString::number(seen.positions.back())));
       // The cursor and the progress bar are given back all the same.
       ExpectIdle();
     }

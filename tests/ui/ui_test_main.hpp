@@ -1,7 +1,7 @@
 #pragma once
 // The main of a window test: the application set up as the program sets it
-// up (no scaling, its title, icon and style, Qt's texts in French), with the
-// program's message boxes installed.
+// up (the screen's scale, its title, icon and style, Qt's texts in French),
+// with the program's message boxes installed.
 
 #include <QApplication>
 #include <QtTest>
@@ -38,7 +38,6 @@ class TestShell final : public Shell {
 
 #define ACQ_UI_TEST_MAIN(TestObject)                    \
   int main(int argc, char** argv) {                     \
-    acq::PrepareApplication();                          \
     QApplication app(argc, argv);                       \
     acq::SetUpApplication(app);                         \
     QApplication::setQuitOnLastWindowClosed(false);     \

@@ -4,6 +4,7 @@
 // No transfer reaches the instrument here: every save dialog is cancelled.
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontInfo>
@@ -26,6 +27,7 @@
 #include <memory>
 
 #include "gpib/gpib_driver.hpp"
+#include "framed_group.hpp"
 #include "main_window.hpp"
 #include "library_probe.hpp"
 #include "modal_script.hpp"
@@ -218,6 +220,87 @@ class WindowTest : public QObject {
     }
   }
 
+  void separator_caption_in_frame() {
+    // The group draws its frame with the caption in it, a few pixels in from
+    // the frame's left edge, as the system's group box does; Qt's own draws
+    // the caption above the frame, at the window's edge.
+    auto* group = dynamic_cast<acq::FramedGroup*>(form_->separator_group());
+    QVERIFY(group != nullptr);
+    const QRect caption = group->CaptionRect();
+    QVERIFY(caption.left() >= 4);
+    QVERIFY(caption.right() < group->width() - 4);
+    QVERIFY(group->FrameTop() > 0 && group->FrameTop() < caption.bottom());
+    // The radio items lie below the caption, inside the frame.
+    QVERIFY(form_->separator_item(0)->geometry().top() > caption.bottom());
+
+    const QImage image = group->grab().toImage();
+    const qreal scale = image.devicePixelRatio();
+    const auto dark = [&](int x, int y) {  // in the group's pixels
+      return qGray(image.pixel(qRound(x * scale), qRound(y * scale))) < 128;
+    };
+    // No ink left of the caption's text on its rows but the frame's own
+    // edge, and ink within the caption.
+    bool ink_in_caption = false;
+    for (int y = 0; y < caption.height(); ++y) {
+      for (int x = 2; x < caption.left(); ++x) {
+        QVERIFY2(!dark(x, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+      }
+      for (int x = caption.left(); x <= caption.right(); ++x) {
+        ink_in_caption = ink_in_caption || dark(x, y);
+      }
+    }
+    QVERIFY(ink_in_caption);
+    // The frame: its top edge beside the caption, its left edge down the side.
+    const QColor frame = group->palette().color(QPalette::Mid);
+    QCOMPARE(image.pixelColor(qRound(2 * scale), qRound(group->FrameTop() * scale)).rgb(), frame.rgb());
+    QCOMPARE(image.pixelColor(0, qRound(group->height() / 2 * scale)).rgb(), frame.rgb());
+  }
+
+  void display_scale() {
+    // The window follows the screen's scale (QT_SCALE_FACTOR here): its
+    // geometry stays the design's in logical pixels, its client area in the
+    // screen's pixels is the design's times the scale, no control overlaps
+    // another but as designed, and every caption fits its control.
+    const qreal expected = qEnvironmentVariableIsSet("ACQ_TEST_SCALE")
+                               ? qEnvironmentVariable("ACQ_TEST_SCALE").toDouble()
+                               : form_->devicePixelRatioF();
+    const qreal scale = form_->devicePixelRatioF();
+    QCOMPARE(scale, expected);
+    QCOMPARE(form_->size(), QSize(acq::form::kClientWidth, acq::form::kClientHeight));
+    const QImage client = form_->grab().toImage();
+    QCOMPARE(client.size(), QSize(qRound(acq::form::kClientWidth * scale),
+                                  qRound(acq::form::kClientHeight * scale)));
+
+    for (const acq::form::ControlEntry& a : acq::form::kControls) {
+      QWidget* control = Control(QString::fromUtf8(a.name));
+      const QRect in_window(control->mapTo(form_.get(), QPoint(0, 0)), control->size());
+      const acq::form::Rect designed = acq::form::RectInWindow(a.control);
+      QCOMPARE(in_window, QRect(designed.left, designed.top, designed.width, designed.height));
+      for (const acq::form::ControlEntry& b : acq::form::kControls) {
+        QWidget* other = Control(QString::fromUtf8(b.name));
+        const QRect other_in_window(other->mapTo(form_.get(), QPoint(0, 0)), other->size());
+        const acq::form::Rect rb = acq::form::RectInWindow(b.control);
+        const bool designed_overlap =
+            QRect(designed.left, designed.top, designed.width, designed.height)
+                .intersects(QRect(rb.left, rb.top, rb.width, rb.height));
+        if (!designed_overlap) {
+          QVERIFY2(!in_window.intersects(other_in_window), qPrintable(QStringLiteral("%1 %2").arg(a.name, b.name)));
+        }
+      }
+      // The caption fits: the text (and the mark of a check box or an item)
+      // within the control.
+      if (auto* button = qobject_cast<QPushButton*>(control)) {
+        const int text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
+        QVERIFY2(text + 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin) <= button->width(), a.name);
+      } else if (auto* box = qobject_cast<QAbstractButton*>(control)) {
+        QVERIFY2(box->sizeHint().width() <= box->width(), a.name);
+        QVERIFY2(box->fontMetrics().height() <= box->height(), a.name);
+      } else if (auto* group = dynamic_cast<acq::FramedGroup*>(control)) {
+        QVERIFY(group->CaptionRect().right() < group->width());
+      }
+    }
+  }
+
   void edit_box_over_the_group() {
     // Beside "&Autre", its bottom edge level with the bottom of that row.
     QWidget* item = form_->separator_item(4);
@@ -271,6 +354,33 @@ class WindowTest : public QObject {
     QTest::mouseClick(form_->separator_item(4), Qt::LeftButton);
     QVERIFY(form_->other_separator_edit()->isEnabled());
     QCOMPARE(form_->other_separator_edit()->text(), QStringLiteral("; x"));
+  }
+
+  void pasted_text_keeps_its_first_line_only_data() {
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("text");  // "xy" with the clipboard pasted between x and y
+    QTest::addColumn<int>("cursor");
+    QTest::newRow("one line") << QStringLiteral("a b") << QStringLiteral("xa by") << 4;
+    QTest::newRow("CR LF") << QStringLiteral("a\r\nb\r\n") << QStringLiteral("xay") << 2;
+    QTest::newRow("LF") << QStringLiteral("\u00e9\nb\nc") << QStringLiteral("x\u00e9y") << 2;
+    QTest::newRow("CR") << QStringLiteral(";\rb") << QStringLiteral("x;y") << 2;
+    QTest::newRow("line break first") << QStringLiteral("\nb") << QStringLiteral("xy") << 1;
+  }
+
+  void pasted_text_keeps_its_first_line_only() {
+    QFETCH(QString, clipboard);
+    QFETCH(QString, text);
+    QFETCH(int, cursor);
+    QTest::mouseClick(form_->separator_item(4), Qt::LeftButton);
+    QLineEdit* edit = form_->other_separator_edit();
+    edit->setText(QStringLiteral("xy"));
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText(clipboard);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), text);
+    QCOMPARE(edit->cursorPosition(), cursor);
+    QCOMPARE(form_->SpecialText().find_first_of("\r\n"), std::string::npos);
   }
 
   void same_item_raises_no_click() {
@@ -823,11 +933,25 @@ class WindowTest : public QObject {
     form_->SetProgressMax(8000);
     QCOMPARE(form_->progress_bar()->maximum(), 8000);
     paints = 0;
+    // At every position the bar shows what a bar given that position shows,
+    // though only the positions that change its look reach it.
+    QProgressBar reference(form_.get());
+    reference.setGeometry(form_->progress_bar()->geometry());
+    reference.setTextVisible(false);
+    reference.setRange(0, 8000);
+    reference.lower();
+    int given = 0;
     for (int n = 1; n <= 8000; ++n) {
+      const int before = form_->progress_bar()->value();
       form_->SetProgressPosition(n);
+      given += form_->progress_bar()->value() != before ? 1 : 0;
+      reference.setValue(n);
+      QVERIFY2(form_->progress_bar()->grab().toImage() == reference.grab().toImage(),
+               qPrintable(QString::number(n)));
     }
     QCOMPARE(form_->progress_bar()->value(), 8000);
-    QVERIFY2(paints >= 100, qPrintable(QString::number(paints)));
+    QVERIFY2(given <= form_->progress_bar()->width() + 2, qPrintable(QString::number(given)));
+    QVERIFY2(paints >= given && paints >= 100, qPrintable(QString::number(paints)));
 
     int form_paints = 0;
     PaintCounter form_counter(&form_paints);

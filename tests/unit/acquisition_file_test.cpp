@@ -1,10 +1,11 @@
-// The acquisition file on disk: emptied at once, written in whole blocks,
+// The acquisition file on disk: emptied at its first write, written in whole blocks,
 // shared for reading only, and its failures.
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,20 +24,37 @@ using test::SplitLines;
 
 // --- The file itself --------------------------------------------------------
 
-TEST_F(FileTest, ExistingFileIsEmptiedAtOnce) {
+TEST_F(FileTest, ExistingFileKeepsItsBytesUntilTheFirstWrite) {
   const std::string path = folder_.File("old.txt");
+  const std::string old = std::string(1000, 'a') + "\r\n";
   {
-    AcquisitionFile old(path);
-    old.WriteLine(std::string(1000, 'a'));
-    old.Close();
+    AcquisitionFile first(path);
+    first.WriteLine(std::string(1000, 'a'));
+    first.Close();
   }
+  {
+    AcquisitionFile unused(path);
+    unused.Close();
+  }
+  EXPECT_EQ(ReadFileBytes(path), old) << "closed without a line: nothing changed";
+
   AcquisitionFile file(path);
-  EXPECT_EQ(ReadFileBytes(path), "");
   file.WriteLine("new");
+  file.WriteWholeBlocks();  // less than a block: nothing goes out yet
+  EXPECT_EQ(ReadFileBytes(path), old);
   file.Close();
-  EXPECT_EQ(ReadFileBytes(path), "new\r\n");
+  EXPECT_EQ(ReadFileBytes(path), "new\r\n") << "emptied, then written: nothing of the old tail";
   EXPECT_FALSE(file.IsOpen());
   file.Close();  // a second close does nothing
+}
+
+TEST_F(FileTest, MissingFileIsCreatedEmptyAtOnce) {
+  const std::string path = folder_.File("new.txt");
+  AcquisitionFile file(path);
+  EXPECT_TRUE(std::filesystem::is_regular_file(path));
+  EXPECT_EQ(ReadFileBytes(path), "");
+  file.Close();
+  EXPECT_EQ(ReadFileBytes(path), "");
 }
 
 TEST_F(FileTest, OutputGoesOutInWholeBlocksAndTheRestAtTheClose) {
@@ -84,8 +102,9 @@ TEST_F(FileTest, SecondWriterIsRefusedBeforeItEmptiesAnything) {
   EXPECT_EQ(ReadFileBytes(path), line + "\r\nend\r\n");
   // Once closed, the file may be written again.
   AcquisitionFile third(path);
-  EXPECT_EQ(ReadFileBytes(path), "");
+  third.WriteLine("third");
   third.Close();
+  EXPECT_EQ(ReadFileBytes(path), "third\r\n");
 }
 
 TEST_F(FileTest, DestructorKeepsWhatWasWritten) {

@@ -1,5 +1,5 @@
-// The bus setting: its three forms, the settings file's bus= line, and the
-// order of the places it is looked up in.
+// The bus setting: its three forms, and the order of the places it is
+// looked up in, the settings file's bus= line last.
 
 #include <gtest/gtest.h>
 
@@ -40,9 +40,14 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceRow{"driver", BusChoice{}},
         ChoiceRow{"prologix:serial:/dev/ttyUSB0", Serial("/dev/ttyUSB0", 115200)},
         ChoiceRow{"prologix:serial:COM3:9600", Serial("COM3", 9600)},
-        ChoiceRow{"prologix:serial:/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0",
+        // A device whose name holds colons is given with its baud rate.
+        ChoiceRow{"prologix:serial:/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0:115200",
                 Serial("/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0", 115200)},
+        ChoiceRow{"prologix:serial:/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0",
+                std::nullopt},
         ChoiceRow{"prologix:serial:/dev/ttyACM0:4000000", Serial("/dev/ttyACM0", 4000000)},
+        ChoiceRow{"prologix:serial:COM3:1", Serial("COM3", 1)},
+        ChoiceRow{"prologix:serial:/dev/données", Serial("/dev/données", 115200)},
         ChoiceRow{"prologix:tcp:192.168.1.20", Tcp("192.168.1.20", 1234)},
         ChoiceRow{"prologix:tcp:gpib.lab:23", Tcp("gpib.lab", 23)},
         ChoiceRow{"prologix:tcp:[fe80::1]:65535", Tcp("fe80::1", 65535)},
@@ -57,25 +62,34 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceRow{"prologix:serial:/dev/ttyUSB0:", std::nullopt},
         ChoiceRow{"prologix:serial:COM3:0", std::nullopt},
         ChoiceRow{"prologix:serial:COM3:4000001", std::nullopt},
+        // Nothing may follow the baud rate, nor take its place.
+        ChoiceRow{"prologix:serial:/dev/ttyUSB0:abc", std::nullopt},
+        ChoiceRow{"prologix:serial:/dev/ttyUSB0:115200:8N1", std::nullopt},
+        ChoiceRow{"prologix:serial:/dev/ttyUSB0:115200 ", std::nullopt},
+        ChoiceRow{"prologix:serial:/dev/ttyUSB0:+9600", std::nullopt},
+        ChoiceRow{"prologix:serial:/dev/ttyUSB0:9600.0", std::nullopt},
+        ChoiceRow{"prologix:serial:/dev/ttyUSB0:0x2580", std::nullopt},
+        ChoiceRow{"prologix:serial:/dev/ttyUSB0:99999999999999999999", std::nullopt},
+        // A comment after the setting is part of it: a device holds no blank.
+        ChoiceRow{"prologix:serial:/dev/ttyUSB0 # bench", std::nullopt},
+        ChoiceRow{"prologix:serial:/dev/ttyUSB0;bench", Serial("/dev/ttyUSB0;bench", 115200)},
+        ChoiceRow{"prologix:serial:/dev/tty\tUSB0", std::nullopt},
+        ChoiceRow{"prologix:serial:/dev/ttyUSB0\r", std::nullopt},
         ChoiceRow{"prologix:tcp:", std::nullopt},
         ChoiceRow{"prologix:tcp::1234", std::nullopt},
         ChoiceRow{"prologix:tcp:host:", std::nullopt},
         ChoiceRow{"prologix:tcp:host:0", std::nullopt},
         ChoiceRow{"prologix:tcp:host:65536", std::nullopt},
         ChoiceRow{"prologix:tcp:host:12a", std::nullopt},
+        ChoiceRow{"prologix:tcp:host:1234:5", std::nullopt},
+        ChoiceRow{"prologix:tcp:host:1234 # lab", std::nullopt},
+        ChoiceRow{"prologix:tcp:my host", std::nullopt},
+        ChoiceRow{"prologix:tcp:[]:1234", std::nullopt},
+        ChoiceRow{"prologix:tcp:[::1]:", std::nullopt},
+        ChoiceRow{"prologix:tcp:host:1", Tcp("host", 1)},
         ChoiceRow{"prologix:tcp:::1", std::nullopt},
         ChoiceRow{"prologix:tcp:[::1", std::nullopt},
         ChoiceRow{"prologix:tcp:[::1]1234", std::nullopt}));
-
-TEST(SettingsText, TheLastBusLineCounts) {
-  EXPECT_EQ(BusLineOf(""), std::nullopt);
-  EXPECT_EQ(BusLineOf("# bus=driver\n; bus=x\n[acq3091]\nother=1\n"), std::nullopt);
-  EXPECT_EQ(BusLineOf("bus=prologix:tcp:a"), "prologix:tcp:a");
-  EXPECT_EQ(BusLineOf("[acq3091]\r\n  bus = prologix:serial:COM4 \r\n"), "prologix:serial:COM4");
-  EXPECT_EQ(BusLineOf("bus=driver\nbus=prologix:tcp:b\n"), "prologix:tcp:b");
-  EXPECT_EQ(BusLineOf("bus=\n"), "");
-  EXPECT_EQ(BusLineOf("buses=driver\n"), std::nullopt);
-}
 
 #if !defined(_WIN32)
 // The places, each taken away in turn: option, environment, file, default.
@@ -91,9 +105,18 @@ class BusLookup : public ::testing::Test {
     unsetenv("XDG_CONFIG_HOME");
   }
   void WriteSettings(const std::string& text) {
-    std::ofstream(folder_.Path() / "acq3091" / "acq3091.conf") << text;
+    std::ofstream(folder_.Path() / "acq3091" / "acq3091.conf", std::ios::binary) << text;
   }
   std::string File() const { return (folder_.Path() / "acq3091" / "acq3091.conf").string(); }
+  // The message that refuses the setting in force; "" when it is taken.
+  static std::string Refusal() {
+    try {
+      ChosenBus();
+    } catch (const BadBusSetting& error) {
+      return error.Message();
+    }
+    return "";
+  }
 
   test::ScratchFolder folder_;
 };
@@ -103,9 +126,9 @@ TEST_F(BusLookup, OptionThenEnvironmentThenFileThenDriver) {
   EXPECT_EQ(FindBusSetting().text, "driver");
   WriteSettings("bus=prologix:tcp:from-file\n");
   EXPECT_EQ(FindBusSetting().text, "prologix:tcp:from-file");
-  EXPECT_EQ(FindBusSetting().origin, File());
+  EXPECT_EQ(FindBusSetting().origin, File() + ", ligne 1");
   setenv("ACQ3091_BUS", "", 1);  // empty: as if not set
-  EXPECT_EQ(FindBusSetting().origin, File());
+  EXPECT_EQ(FindBusSetting().origin, File() + ", ligne 1");
   setenv("ACQ3091_BUS", "prologix:tcp:from-env", 1);
   EXPECT_EQ(FindBusSetting().text, "prologix:tcp:from-env");
   EXPECT_EQ(FindBusSetting().origin, "ACQ3091_BUS");
@@ -116,15 +139,21 @@ TEST_F(BusLookup, OptionThenEnvironmentThenFileThenDriver) {
 
 TEST_F(BusLookup, MalformedSettingIsRefusedNamingWhereItIs) {
   WriteSettings("bus=prologix:tcp:\n");
-  try {
-    ChosenBus();
-    ADD_FAILURE() << "a malformed setting was taken";
-  } catch (const BadBusSetting& error) {
-    EXPECT_EQ(error.Message(), "Réglage du bus incorrect (" + File() + ") : 'prologix:tcp:'");
-  }
+  EXPECT_EQ(Refusal(), "Réglage du bus incorrect (" + File() + ", ligne 1) : 'prologix:tcp:'");
   // A place that comes first hides it.
   setenv("ACQ3091_BUS", "driver", 1);
   EXPECT_EQ(ChosenBus(), BusChoice{});
+}
+
+TEST_F(BusLookup, SettingsFileInUtf16WithItsLineNamed) {
+  // What Notepad writes when it saves as "Unicode": UTF-16LE after its mark.
+  const std::string text = "# banc\r\nBus=prologix:tcp:host:0\r\n";
+  std::string bytes = "\xFF\xFE";
+  for (const char c : text) bytes += std::string{c, '\0'};
+  WriteSettings(bytes);
+  EXPECT_EQ(FindBusSetting().text, "prologix:tcp:host:0");
+  EXPECT_EQ(Refusal(),
+            "Réglage du bus incorrect (" + File() + ", ligne 2) : 'prologix:tcp:host:0'");
 }
 
 TEST_F(BusLookup, HomeConfigWhenXdgIsNotAnAbsolutePath) {

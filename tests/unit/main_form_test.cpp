@@ -303,6 +303,52 @@ TEST(Geometry, ButtonRow) {
   EXPECT_EQ(kButtonRow.front(), C::kAboutButton);
   EXPECT_EQ(ButtonRowTop(232), 158);
   EXPECT_EQ(ButtonRowTop(203 + 26 + 4), 159);
+  // Scaled: 74 pixels of the design below the buttons' tops.
+  EXPECT_EQ(ButtonRowTop(348, 144), 348 - 111);
+  EXPECT_EQ(ButtonRowTop(464, 192), 464 - 148);
+}
+
+TEST(DisplayScale, LengthsToTheNearestPixel) {
+  struct Case {
+    int pixels;
+    int dpi;
+    int scaled;
+  };
+  const Case kCases[] = {
+      {367, 96, 367}, {367, 144, 551},  // 550.5: a half goes up
+      {203, 144, 305}, {367, 192, 734}, {203, 192, 406}, {12, 120, 15},
+      {1, 144, 2},     {0, 144, 0},     {-12, 144, -18}, {-1, 144, -2},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(Scaled(c.pixels, c.dpi), c.scaled) << c.pixels << " at " << c.dpi;
+  }
+}
+
+// Scaled by their edges, the controls keep every relation they have at
+// 96 dpi: those apart stay apart, those that overlap (the items on the
+// group's frame, the edit box over the group) still do, and all stay inside
+// the client area.
+TEST(DisplayScale, ControlsKeepTheirPlaces) {
+  for (int dpi : {96, 120, 144, 168, 192, 240}) {
+    SCOPED_TRACE(dpi);
+    const Rect client = Scaled(Rect{0, 0, kClientWidth, kClientHeight}, dpi);
+    for (const ControlEntry& a : kControls) {
+      const Rect ra = Scaled(RectInWindow(a.control), dpi);
+      EXPECT_GE(ra.left, 0);
+      EXPECT_GE(ra.top, 0);
+      EXPECT_LE(ra.left + ra.width, client.width) << a.name;
+      EXPECT_LE(ra.top + ra.height, client.height) << a.name;
+      for (const ControlEntry& b : kControls) {
+        const Rect rb = Scaled(RectInWindow(b.control), dpi);
+        const auto overlap = [](const Rect& x, const Rect& y) {
+          return x.left < y.left + y.width && y.left < x.left + x.width &&
+                 x.top < y.top + y.height && y.top < x.top + x.height;
+        };
+        EXPECT_EQ(overlap(ra, rb), overlap(RectInWindow(a.control), RectInWindow(b.control)))
+            << a.name << " and " << b.name;
+      }
+    }
+  }
 }
 
 TEST(Geometry, ControlsAreNamedAndNumberedOnce) {

@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "display_dpi.hpp"
 #include "program_cursor.hpp"
+#include "ui/form/display_scale.hpp"
 #include "ui/form/screen_position.hpp"
 #include "window_driver.hpp"
 
@@ -84,6 +86,12 @@ void CheckBox(const BoxRow& row) {
   EXPECT_EQ(seen.frame.left, centred.left);
   EXPECT_EQ(seen.frame.top, centred.top);
   EXPECT_LE(seen.label.right - seen.label.left, screen_width / 2);
+  // Laid out at the system's dpi: the icon and the button scaled from their
+  // 32 and 75 x 25 pixels at 96 dpi.
+  const int dpi = win32::SystemDpi();
+  EXPECT_EQ(seen.icon_size, row.icon == win32::BoxIcon::kNone ? 0 : form::Scaled(32, dpi));
+  EXPECT_EQ(seen.ok.right - seen.ok.left, form::Scaled(75, dpi));
+  EXPECT_EQ(seen.ok.bottom - seen.ok.top, form::Scaled(25, dpi));
 
   // Afterwards: the window enabled and active again with its focus, and
   // the hourglass back.

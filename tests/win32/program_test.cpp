@@ -6,9 +6,12 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "common/shell.hpp"
 #include "gpib/gpib_failure.hpp"
+#include "support/run_process.hpp"
 #include "window_driver.hpp"
 
 namespace acq::test {
@@ -20,15 +23,23 @@ constexpr const char* kProgram = ACQ_TEST_BUILD_DIR "/acq3091.exe";
 // windows on this process's desktop.
 class ChildProgram {
  public:
-  explicit ChildProgram(const std::string& settings) {
+  // With `arguments`, it is started as from the desktop: no standard
+  // handles, no console.
+  explicit ChildProgram(const std::string& settings, const std::string& arguments = "") {
     _putenv_s("ACQ3091_SIM", settings.c_str());
     std::string desktop = OwnDesktopName();
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     startup.lpDesktop = desktop.data();
     std::string command = std::string("\"") + kProgram + "\"";
-    started_ = CreateProcessA(kProgram, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                              &startup, &process_);
+    DWORD flags = 0;
+    if (!arguments.empty()) {
+      command += " " + arguments;
+      startup.dwFlags = STARTF_USESTDHANDLES;  // all three null
+      flags = DETACHED_PROCESS;
+    }
+    started_ = CreateProcessA(kProgram, command.data(), nullptr, nullptr, FALSE, flags, nullptr,
+                              nullptr, &startup, &process_);
     _putenv_s("ACQ3091_SIM", "");
   }
   ~ChildProgram() {
@@ -138,6 +149,55 @@ TEST(Program, ClosedByItsFrameEndsWithExitCodeZero) {
   EXPECT_EQ(TextOf(window), form::kWindowCaption);
   PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_EQ(program.ExitCode(), 0);
+}
+
+// The command line, answered without the window: on the standard output or
+// error that the one who started it gave (here files, as a redirection
+// gives), with the exit code. A window that opened would keep it running.
+TEST(Program, CommandLineIsAnsweredWithoutTheWindow) {
+  struct Row {
+    std::vector<std::string> args;
+    int status;
+    std::string out;  // its beginning, or "" for nothing
+    std::string err;
+  };
+  const std::string usage = "usage : acq3091\n";
+  const std::string other = "acq3091 : la fen\xEAtre ne prend pas d'autre argument\n";  // code page 1252
+  const std::vector<Row> rows = {
+      {{"--version"}, 0, std::string("acq3091 ") + ACQ_PROJECT_VERSION + "\n", ""},
+      {{"--help"}, 0, usage, ""},
+      {{"--bogus"}, 2, "", "acq3091 : option inconnue\n" + usage},
+      {{"mesure.txt"}, 2, "", other + usage},
+      {{"--version", "--help"}, 2, "", other + usage}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args.front());
+    const ProcessResult result = RunProcessIn("", kProgram, row.args, {}, std::chrono::seconds(20));
+    EXPECT_FALSE(result.timed_out) << "the window opened";
+    EXPECT_EQ(result.status, row.status);
+    EXPECT_EQ(result.out.substr(0, row.out.empty() ? std::string::npos : row.out.size()), row.out);
+    EXPECT_EQ(result.err.substr(0, row.err.empty() ? std::string::npos : row.err.size()), row.err);
+  }
+}
+
+// Started without standard output and without a console to attach to (as
+// from the desktop), it shows the answer in a box.
+TEST(Program, CommandLineWithoutAConsoleIsAnsweredInABox) {
+  for (const auto& [arguments, exit_code, first_line] :
+       {std::tuple<std::string, long, std::string>{"--version", 0,
+                                                   std::string("acq3091 ") + ACQ_PROJECT_VERSION},
+        {"--bogus", 2, "acq3091 : option inconnue"}}) {
+    ChildProgram program("", arguments);
+    ASSERT_TRUE(program.started());
+    HWND box = program.Dialog();
+    ASSERT_NE(box, nullptr) << arguments;
+    ASSERT_TRUE(IsMessageBox(box));
+    EXPECT_EQ(TextOf(box), kApplicationTitle);
+    const std::string text = TextOf(GetDlgItem(box, win32::kBoxTextId));
+    EXPECT_EQ(text.substr(0, text.find('\r')), first_line);
+    EXPECT_EQ(program.MainWindow(0), nullptr) << "the window opened";
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(program.ExitCode(), exit_code);
+  }
 }
 
 // The icon, the version of the project and the manifest for common controls 6.

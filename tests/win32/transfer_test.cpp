@@ -163,9 +163,14 @@ TEST_F(WindowTransfer, TwoChannelsWriteTheLinuxRunnersBytes) {
   EXPECT_EQ(filter_shown, "fichier texte");
   EXPECT_EQ(script.offered_names, std::vector<std::string>{""});
 
-  // The progress bar, shown over 8000 positions, drew each one at once
-  // under the hourglass, then went back to 0 and hid; the cursor came back.
-  EXPECT_EQ(watch.sets, 8000 + 1);  // and the reset
+  // The progress bar, shown over 8000 positions, was given those that
+  // change what it shows (at most one for each pixel of its width and its
+  // ends), each drawn at once under the hourglass, then went back to 0 and
+  // hid; the cursor came back.
+  RECT bar{};
+  GetClientRect(progress(), &bar);
+  EXPECT_GE(watch.sets, 100);
+  EXPECT_LE(watch.sets, bar.right + 3);
   EXPECT_EQ(watch.maximum, 8000);
   EXPECT_EQ(watch.undrawn_at_set, 0);
   EXPECT_EQ(watch.hidden_at_set, 0);

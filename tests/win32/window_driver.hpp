@@ -11,6 +11,7 @@
 #include <commdlg.h>
 #include <dlgs.h>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <initializer_list>
@@ -94,6 +95,8 @@ struct SeenBox {
   win32::BoxIcon icon = win32::BoxIcon::kNone;
   std::vector<std::string> buttons;
   bool ok_is_default = false;
+  int icon_size = 0;  // of the icon's control, 0 without one
+  RECT ok{};          // the OK button, on the screen
   RECT frame{};
   RECT label{};
   HWND owner = nullptr;
@@ -109,15 +112,53 @@ inline std::vector<HWND> ChildrenOfClass(HWND parent, const char* class_name) {
   return found;
 }
 
+// What `draw` draws on a `width` x `height` bitmap, in 32-bit pixels.
+template <typename Draw>
+std::vector<std::uint32_t> DrawnPixels(int width, int height, Draw draw) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  draw(dc);
+  GdiFlush();
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  std::vector<std::uint32_t> drawn(pixels, pixels + width * height);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return drawn;
+}
+
+// The icon as it draws at `size` x `size`.
+inline std::vector<std::uint32_t> IconPixels(HICON icon, int size) {
+  return DrawnPixels(size, size, [&](HDC dc) { DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL); });
+}
+
+// Whether `shown` is the system's icon `which` at the size of its control.
+inline bool IsSystemIcon(HICON shown, LPCSTR which, int size) {
+  HICON system = static_cast<HICON>(LoadImageA(nullptr, which, IMAGE_ICON, size, size, 0));
+  const bool same = system != nullptr && IconPixels(shown, size) == IconPixels(system, size);
+  DestroyIcon(system);
+  return same;
+}
+
 inline SeenBox DescribeBox(HWND box) {
   SeenBox seen;
   seen.caption = TextOf(box);
   seen.text = TextOf(GetDlgItem(box, win32::kBoxTextId));
   if (HWND icon = GetDlgItem(box, win32::kBoxIconId)) {
     const auto shown = reinterpret_cast<HICON>(SendMessageA(icon, STM_GETICON, 0, 0));
-    seen.icon = shown == LoadIcon(nullptr, IDI_HAND)       ? win32::BoxIcon::kStop
-                : shown == LoadIcon(nullptr, IDI_ASTERISK) ? win32::BoxIcon::kInformation
-                                                           : win32::BoxIcon::kNone;
+    const RECT place = ScreenRect(icon);
+    seen.icon_size = place.right - place.left;
+    seen.icon = IsSystemIcon(shown, IDI_HAND, seen.icon_size)       ? win32::BoxIcon::kStop
+                : IsSystemIcon(shown, IDI_ASTERISK, seen.icon_size) ? win32::BoxIcon::kInformation
+                                                                    : win32::BoxIcon::kNone;
   }
   for (HWND button : ChildrenOfClass(box, "Button")) {
     seen.buttons.push_back(TextOf(button));
@@ -125,6 +166,7 @@ inline SeenBox DescribeBox(HWND box) {
   const LRESULT default_id = SendMessageA(box, DM_GETDEFID, 0, 0);
   seen.ok_is_default = HIWORD(default_id) == DC_HASDEFID && LOWORD(default_id) == IDOK;
   seen.frame = ScreenRect(box);
+  seen.ok = ScreenRect(GetDlgItem(box, IDOK));
   seen.label = ScreenRect(GetDlgItem(box, win32::kBoxTextId));
   seen.owner = GetWindow(box, GW_OWNER);
   seen.wait_cursor = GetCursor() == LoadCursor(nullptr, IDC_WAIT);

@@ -62,7 +62,7 @@ set(ACQ_WINDOWS_FILTER_unit_tests
   "Paths/FileCreation.*/NameTooLong")
 set(ACQ_WINDOWS_SKIP_e2e_tests
   runner_test.cpp bad_input_test.cpp runner_signals_test.cpp interruption_test.cpp
-  adapter_line_test.cpp runner_bus_test.cpp)
+  adapter_line_test.cpp runner_bus_test.cpp picture_test.cpp)
 set(ACQ_WINDOWS_FILTER_e2e_tests
   "Rows/FaultMatrix.ErrorPathReportsAndReleases/FullDisk"
   "Rows/BindingFailure.*")
@@ -125,6 +125,18 @@ macro(acq_add_windows_tests)
     ACQ_PROJECT_VERSION="${PROJECT_VERSION}"
     ACQ_WINDOW_REFERENCE="${ACQ_TEST_BUILD_DIR_TEXT}/window-reference")
   add_dependencies(window_tests acq3091 acq3091_sim)
+
+  # The window, its boxes and the save dialog's place on a display at 150 %
+  # and 200 %: each in a Wine prefix of its own at that dpi.
+  foreach(dpi 144 192)
+    add_test(NAME window_at_${dpi}_dpi
+      COMMAND bash ${ACQ_WINDOWS_TESTS_DIR}/at_dpi.sh ${PROJECT_SOURCE_DIR}/cmake/wine-run ${dpi}
+              ${CMAKE_BINARY_DIR}/wineprefix-${dpi} $<TARGET_FILE:window_tests>
+              "--gtest_filter=MainWindow.*:Boxes.*:WindowTransfer.TwoChannels*:-MainWindow.Progress*")
+    set_tests_properties(window_at_${dpi}_dpi PROPERTIES
+      ENVIRONMENT "WINEPATH=${ACQ_TEST_BUILD_DIR_TEXT}/sim"
+      FIXTURES_REQUIRED window_reference TIMEOUT 900)
+  endforeach()
 
   # Both programs carry their run time: system libraries only.
   add_test(NAME programs_import_system_libraries_only

@@ -18,6 +18,7 @@
 
 #include "gpib/gpib_driver.hpp"
 #include "support/binding_failures.hpp"
+#include "support/old_file.hpp"
 #include "support/path_failures.hpp"
 #include "support/run_process.hpp"
 #include "support/sim_scenario.hpp"
@@ -92,18 +93,15 @@ class WindowsRunner : public ::testing::Test {
 class RunnerBindingFailure : public WindowsRunner,
                              public ::testing::WithParamInterface<BindingFailureRow> {};
 
-TEST_P(RunnerBindingFailure, BoxThenExitStatusOneAndAnEmptyFile) {
+TEST_P(RunnerBindingFailure, BoxThenExitStatusOneAndTheOldFileUnchanged) {
   const BindingFailureRow& row = GetParam();
-  {
-    std::ofstream old(File(), std::ios::binary);
-    old << "old contents";
-  }
+  WriteOldFile(File());
   const ProcessResult result =
       Run({"out.txt"}, row.driver_folder.empty() ? "" : kBuild + "\\" + Native(row.driver_folder));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "Erreur: " + row.box + "\r\n");
-  // The file was created, empty, before the binding.
-  EXPECT_EQ(ReadFileBytes(File()), "");
+  // The file was opened before the binding, and nothing written to it.
+  ExpectOldBytesOrWholeLines(ReadFileBytes(File()), kOldBytesKept);
   std::vector<std::string> names;
   for (const LoggedCall& call : ReadSimLog(log_)) names.push_back(call.name);
   EXPECT_EQ(names, row.log);
@@ -161,6 +159,26 @@ TEST_F(WindowsRunner, DriverBesideTheProgramIsFoundFirst) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(LineCount(ReadFileBytes(File())), 4016u);
+}
+
+// The settings file beside the program, as Notepad saves it as "Unicode"
+// (UTF-16LE after its mark), its key in capitals: read, and a malformed
+// setting refused, naming the file and the line.
+TEST_F(WindowsRunner, SettingsFileBesideTheProgramInUtf16) {
+  const std::string app = Native(folder_.File("app"));
+  ASSERT_TRUE(CreateDirectoryA(app.c_str(), nullptr));
+  ASSERT_TRUE(CopyFileA(kRunner.c_str(), (app + "\\acq3091-transfer.exe").c_str(), FALSE));
+  std::string settings = "\xFF\xFE";
+  for (const char c : std::string("; banc\r\nBUS=prologix:tcp:host:0\r\n")) settings += {c, '\0'};
+  std::ofstream(app + "\\acq3091.ini", std::ios::binary) << settings;
+
+  const ProcessResult result = Run({"out.txt"}, kDriverFolder, {}, app + "\\acq3091-transfer.exe");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_THAT(result.err, ::testing::HasSubstr(
+                              "acq3091-transfer : R\xE9glage du bus incorrect (acq3091.ini, ligne 2) : "
+                              "'prologix:tcp:host:0'"));
+  EXPECT_EQ(GetFileAttributesA(File().c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(BusUntouched());
 }
 
 struct FileErrorRow {

@@ -44,4 +44,11 @@ Rect RectInWindow(Control control) {
   return rect;
 }
 
+Rect Scaled(const Rect& rect, int dpi) {
+  const int left = Scaled(rect.left, dpi);
+  const int top = Scaled(rect.top, dpi);
+  return {left, top, Scaled(rect.left + rect.width, dpi) - left,
+          Scaled(rect.top + rect.height, dpi) - top};
+}
+
 }  // namespace acq::form

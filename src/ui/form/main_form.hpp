@@ -6,11 +6,14 @@
 //
 // Texts are 8-bit, in the build's encoding (UTF-8 on Linux, code page 1252
 // on Windows); a "&" in a caption marks the accelerator letter. Positions and
-// sizes are in pixels and are never scaled.
+// sizes are in pixels of a 96 dpi display; a display of more dots per inch
+// shows the window at the same physical size (display_scale.hpp).
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "ui/form/display_scale.hpp"
 
 namespace acq::form {
 
@@ -109,6 +112,9 @@ constexpr int ControlId(Control control) { return EntryOf(control).id; }
 Control ControlWithId(int id);
 // The control's rectangle in the window's client area.
 Rect RectInWindow(Control control);
+// A rectangle scaled to `dpi` by its edges: rectangles that meet, overlap or
+// lie apart at 96 dpi still do.
+Rect Scaled(const Rect& rect, int dpi);
 // Whether a control of that kind ever takes the focus (the progress bar and
 // the group's frame never do).
 constexpr bool TakesFocus(ControlKind kind) {
@@ -154,10 +160,13 @@ constexpr int ProgressValue(int value) { return static_cast<std::uint16_t>(value
 // The push buttons' row: each time the system reports the window's size once
 // the window is built, the top edges of "&A propos", "&Transfert" and
 // "&Quitter", in that order, are set to the outer height (title bar and frame
-// included) minus 74. Until then they keep their stored top of 158.
+// included) minus 74, scaled to the display. Until then they keep their
+// stored top of 158.
 inline constexpr std::array<Control, 3> kButtonRow = {Control::kAboutButton,
                                                       Control::kTransferButton,
                                                       Control::kQuitButton};
-constexpr int ButtonRowTop(int outer_height) { return outer_height - 74; }
+constexpr int ButtonRowTop(int outer_height, int dpi = kDesignDpi) {
+  return outer_height - Scaled(74, dpi);
+}
 
 }  // namespace acq::form

@@ -59,30 +59,12 @@ class ApplicationStyle final : public QProxyStyle {
     return icon;
   }
 
-  // A progress bar draws itself again whenever its bar has grown by a pixel
-  // (Qt waits for a whole chunk of the style otherwise): no event loop runs
-  // during a transfer, and each position that is set shows at once.
-  int pixelMetric(PixelMetric metric, const QStyleOption* option,
-                  const QWidget* widget) const override {
-    if (metric == QStyle::PM_ProgressBarChunkWidth) {
-      return 1;
-    }
-    return QProxyStyle::pixelMetric(metric, option, widget);
-  }
-
  private:
   mutable std::mutex icons_mutex_;
   mutable std::map<std::pair<StandardPixmap, Qt::LayoutDirection>, QIcon> icons_;
 };
 
 }  // namespace
-
-void PrepareApplication() {
-  // Every position and size of the window is in pixels of the screen.
-  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-  qunsetenv("QT_SCALE_FACTOR");
-  qunsetenv("QT_SCREEN_SCALE_FACTORS");
-}
 
 QIcon ApplicationIcon() {
   QIcon icon;
@@ -120,9 +102,8 @@ int RunApplication(int& argc, char** argv, const std::function<void(MainWindow&)
   // program in order: a transfer as an error does, then the window.
   IgnoreWriteSignals();
   InstallInterruptionHandlers();
-  PrepareApplication();
-  // The program takes no command line: Qt's own options (-style,
-  // -qwindowtitle, -reverse...) must not change the window either.
+  // The program's arguments are answered before (form/command_line): Qt's
+  // own options (-style, -qwindowtitle, -reverse...) never reach Qt.
   static int fixed_argc = 1;
   static char* fixed_argv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
   QApplication app(fixed_argc, fixed_argv);

@@ -10,10 +10,6 @@ namespace acq {
 
 class MainWindow;
 
-// Settings that have to be made before the application object exists:
-// nothing is scaled for the screen's resolution.
-void PrepareApplication();
-
 // The application's title, icon, style, and Qt's own texts in French.
 void SetUpApplication(QApplication& app);
 

@@ -19,6 +19,8 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionProgressBar>
 #include <QToolTip>
 
 #include <cstddef>
@@ -26,7 +28,10 @@
 #include "common/shell.hpp"
 #include "common/interruption.hpp"
 #include "form_text.hpp"
+#include "framed_group.hpp"
 #include "output/decimal_separator.hpp"
+#include "single_line_validator.hpp"
+#include "transfer_preview.hpp"
 #include "ui/form/keyboard.hpp"
 #include "window_keyboard.hpp"
 
@@ -55,13 +60,26 @@ QWidget* NewControl(const form::ControlEntry& entry, QWidget* parent) {
     case form::ControlKind::kCheckBox:
       return new WholeAreaButton<QCheckBox>(caption, parent);
     case form::ControlKind::kGroupBox:
-      return new QGroupBox(caption, parent);
+      return new FramedGroup(caption, parent);
     case form::ControlKind::kRadioButton:
       return new WholeAreaButton<QRadioButton>(caption, parent);
     case form::ControlKind::kEditBox:
       break;
   }
   return new QLineEdit(parent);
+}
+
+// The length of the bar's filled part when full: the width of the contents
+// that the style draws the bar in.
+int FillWidth(const QProgressBar& bar) {
+  QStyleOptionProgressBar option;
+  option.initFrom(&bar);
+  option.minimum = bar.minimum();
+  option.maximum = bar.maximum();
+  option.progress = bar.value();
+  option.textVisible = bar.isTextVisible();
+  option.state |= QStyle::State_Horizontal;
+  return bar.style()->subElementRect(QStyle::SE_ProgressBarContents, &option, &bar).width();
 }
 
 }  // namespace
@@ -101,6 +119,7 @@ MainWindow::MainWindow(QWidget* parent)
   progress_bar_->setValue(form::kProgressMinimum);
   progress_bar_->setTextVisible(false);
   progress_bar_->setVisible(false);
+  SyncProgress();
 
   // Selected while the window is built: no change event.
   separator_item(form::kInitialItem)->setChecked(true);
@@ -159,6 +178,8 @@ void MainWindow::CreateControls() {
   two_channel_box_ = qobject_cast<QCheckBox*>(Widget(form::Control::kTwoChannelBox));
   separator_group_ = qobject_cast<QGroupBox*>(Widget(form::Control::kSeparatorGroup));
   other_separator_edit_ = qobject_cast<QLineEdit*>(Widget(form::Control::kOtherSeparatorEdit));
+  // The separator goes inside the data lines: no line break may be part of it.
+  other_separator_edit_->setValidator(new SingleLineValidator(other_separator_edit_));
 }
 
 QWidget* MainWindow::Widget(form::Control control) const {
@@ -210,7 +231,13 @@ void MainWindow::OnInterruption() {
 
 void MainWindow::OnQuitClicked() { close(); }
 
-void MainWindow::OnTransferClicked() { EndProgramIfStopped(TransferCommand(*this)); }
+void MainWindow::OnTransferClicked() {
+  const TransferResult result = TransferCommand(*this);
+  EndProgramIfStopped(result);
+  if (result.outcome == TransferOutcome::kCompleted) {
+    ShowTransferPreview(*this, save_dialog_.file_name);
+  }
+}
 
 void MainWindow::OnAboutClicked() { ShowInformationBox(form::kAboutText); }
 
@@ -249,6 +276,7 @@ bool MainWindow::RawFlag() { return raw_box_->isChecked(); }
 bool MainWindow::TwoChannelFlag() { return two_channel_box_->isChecked(); }
 
 void MainWindow::SetProgressVisible(bool visible) {
+  SyncProgress();
   progress_bar_->setVisible(visible);
   // No event loop runs during a transfer: draw the change now.
   if (visible) {
@@ -258,11 +286,27 @@ void MainWindow::SetProgressVisible(bool visible) {
   }
 }
 
-void MainWindow::SetProgressMax(int max) { progress_bar_->setMaximum(form::ProgressValue(max)); }
+void MainWindow::SetProgressMax(int max) {
+  progress_bar_->setMaximum(form::ProgressValue(max));
+  SyncProgress();
+}
 
 void MainWindow::SetProgressPosition(int position) {
-  // QProgressBar::setValue repaints at once whenever the drawn bar changes.
-  progress_bar_->setValue(form::ProgressValue(position));
+  // Only a position that changes what the bar shows reaches it, and it is
+  // drawn at once: no event loop runs during a transfer. Qt's own choice
+  // of when to draw again is left out.
+  if (!progress_.Take(form::ProgressValue(position))) {
+    return;
+  }
+  progress_bar_->setUpdatesEnabled(false);
+  progress_bar_->setValue(progress_.held());
+  progress_bar_->setUpdatesEnabled(true);
+  progress_bar_->repaint();
+}
+
+void MainWindow::SyncProgress() {
+  progress_bar_->setValue(progress_.position());
+  progress_.Reset(FillWidth(*progress_bar_), progress_bar_->maximum(), progress_bar_->value());
 }
 
 void MainWindow::SetWaitCursor(bool wait) {

@@ -15,6 +15,7 @@
 #include "placement.hpp"
 #include "save_dialog.hpp"
 #include "ui/form/main_form.hpp"
+#include "ui/form/progress_drawing.hpp"
 #include "ui/form/screen_position.hpp"
 
 class QButtonGroup;
@@ -99,6 +100,9 @@ class MainWindow final : public QWidget, public TransferWindow {
 
  private:
   void CreateControls();
+  // Gives the bar the last position the window was given, and takes note of
+  // its range and of the length of its filled part when full.
+  void SyncProgress();
 
   std::array<QWidget*, form::kControlCount> controls_{};  // in the form's order
   QPushButton* transfer_button_ = nullptr;
@@ -111,6 +115,7 @@ class MainWindow final : public QWidget, public TransferWindow {
   QGroupBox* separator_group_ = nullptr;
   QButtonGroup* separator_items_ = nullptr;  // the five items, by index
   QLineEdit* other_separator_edit_ = nullptr;
+  form::ProgressDrawing progress_{form::LengthRounding::kDown};  // as Qt's styles draw
 
   std::unique_ptr<WindowKeyboard> keyboard_;
   int handlers_running_ = 0;

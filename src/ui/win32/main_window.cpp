@@ -2,12 +2,15 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "common/shell.hpp"
+#include "display_dpi.hpp"
 #include "output/decimal_separator.hpp"
 #include "program_cursor.hpp"
 #include "screen_placement.hpp"
+#include "transfer_preview.hpp"
 #include "ui/form/keyboard.hpp"
 #include "ui/form/screen_position.hpp"
 #include "window_keyboard.hpp"
@@ -54,14 +57,39 @@ const char* ControlClass(form::ControlKind kind) {
 }
 
 // The edit box's height: the font's line height and eight thin borders.
-int EditHeight(HWND edit, HFONT font) {
+int EditHeight(HWND edit, HFONT font, int dpi) {
   HDC dc = GetDC(edit);
   HGDIOBJ old = SelectObject(dc, font);
   TEXTMETRICA metrics{};
   GetTextMetricsA(dc, &metrics);
   SelectObject(dc, old);
   ReleaseDC(edit, dc);
-  return metrics.tmHeight + 8 * GetSystemMetrics(SM_CYBORDER);
+  return metrics.tmHeight + 8 * MetricAt(SM_CYBORDER, dpi);
+}
+
+// The length of the bar's filled part when full: its client area less the
+// frame it draws, the theme's content margins when it has a theme (uxtheme
+// is loaded then, by the controls themselves), a pixel on each side
+// otherwise.
+int FillWidth(HWND bar) {
+  RECT client{};
+  GetClientRect(bar, &client);
+  if (HMODULE uxtheme = GetModuleHandleW(L"uxtheme.dll")) {
+    using WindowTheme = HANDLE(WINAPI*)(HWND);
+    using ContentRect = HRESULT(WINAPI*)(HANDLE, HDC, int, int, const RECT*, RECT*);
+    const auto window_theme =
+        reinterpret_cast<WindowTheme>(reinterpret_cast<void*>(GetProcAddress(uxtheme, "GetWindowTheme")));
+    const auto content_rect = reinterpret_cast<ContentRect>(
+        reinterpret_cast<void*>(GetProcAddress(uxtheme, "GetThemeBackgroundContentRect")));
+    HANDLE theme = window_theme != nullptr ? window_theme(bar) : nullptr;
+    constexpr int kBarPart = 1;  // PP_BAR
+    RECT content{};
+    if (theme != nullptr && content_rect != nullptr &&
+        SUCCEEDED(content_rect(theme, nullptr, kBarPart, 0, &client, &content))) {
+      return content.right - content.left;
+    }
+  }
+  return client.right - client.left - 2;
 }
 
 }  // namespace
@@ -82,20 +110,13 @@ void MainWindow::RegisterWindowClass(HINSTANCE instance) {
 }
 
 MainWindow::MainWindow() {
-  // Bold Arial with characters 12 pixels high, never scaled.
-  font_ = CreateFontA(-form::kFontPixelHeight, 0, 0, 0, form::kFontBold ? FW_BOLD : FW_NORMAL,
-                      FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                      form::kFontFamily);
-
-  RECT outer{0, 0, form::kClientWidth, form::kClientHeight};
-  AdjustWindowRectEx(&outer, kWindowStyle, FALSE, kWindowExStyle);
+  const SIZE outer = OuterSize(form::kClientWidth, form::kClientHeight, kWindowStyle,
+                               kWindowExStyle, form::kDesignDpi);
   window_ = CreateWindowExA(kWindowExStyle, kClassName, form::kWindowCaption, kWindowStyle,
-                            CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
-                            outer.bottom - outer.top, nullptr, nullptr,
+                            CW_USEDEFAULT, CW_USEDEFAULT, outer.cx, outer.cy, nullptr, nullptr,
                             GetModuleHandleA(nullptr), this);
-  SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   CreateControls();
+  ApplyDpi(WindowDpi(window_));
 
   hint_ = std::make_unique<Hint>(window_, Control(form::kHintControl), form::kHintText,
                                  form::kHintDelayMs, form::kHintDurationMs);
@@ -116,13 +137,11 @@ MainWindow::~MainWindow() {
 // over the group.
 void MainWindow::CreateControls() {
   for (const form::ControlEntry& entry : form::kControls) {
-    const form::Rect rect = form::RectInWindow(entry.control);
     HWND control = CreateWindowExA(
         entry.kind == form::ControlKind::kEditBox ? WS_EX_CLIENTEDGE : 0, ControlClass(entry.kind),
-        entry.caption, ControlStyle(entry.kind), rect.left, rect.top, rect.width, rect.height,
-        window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)),
-        GetModuleHandleA(nullptr), nullptr);
-    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        entry.caption, ControlStyle(entry.kind), 0, 0, 0, 0, window_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)), GetModuleHandleA(nullptr),
+        nullptr);
     SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     controls_[static_cast<std::size_t>(entry.control)] = control;
   }
@@ -130,17 +149,64 @@ void MainWindow::CreateControls() {
   HWND progress = Control(form::Control::kProgressBar);
   SendMessageA(progress, PBM_SETRANGE32, form::kProgressMinimum, form::kProgressMaximum);
   SendMessageA(progress, PBM_SETPOS, form::kProgressMinimum, 0);
+  SetWindowSubclass(progress, &MainWindow::ProgressProc, 1, reinterpret_cast<DWORD_PTR>(this));
 
   // Selected while the window is built: OnSeparatorChanged does not run.
   HWND first = Control(form::ItemControl(form::kInitialItem));
   SendMessageA(first, BM_SETCHECK, BST_CHECKED, 0);
   SetWindowLongPtrA(first, GWL_STYLE, GetWindowLongPtrA(first, GWL_STYLE) | WS_TABSTOP);
+  EnableWindow(Control(form::Control::kOtherSeparatorEdit),
+               form::SeparatorEditEnabled(form::kInitialItem));
+}
 
-  HWND edit = Control(form::Control::kOtherSeparatorEdit);
-  const form::Rect rect = form::RectInWindow(form::Control::kOtherSeparatorEdit);
-  SetWindowPos(edit, nullptr, 0, 0, rect.width, EditHeight(edit, font_),
+void MainWindow::ApplyDpi(int dpi) {
+  dpi_ = dpi;
+  // Bold Arial with characters 12 pixels high at 96 dpi.
+  HFONT previous_font = font_;
+  font_ = CreateFontA(-form::Scaled(form::kFontPixelHeight, dpi), 0, 0, 0,
+                      form::kFontBold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                      DEFAULT_PITCH | FF_DONTCARE, form::kFontFamily);
+  SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  SizeClientArea(form::Scaled(form::kClientWidth, dpi), form::Scaled(form::kClientHeight, dpi));
+
+  RECT outer;
+  GetWindowRect(window_, &outer);
+  for (const form::ControlEntry& entry : form::kControls) {
+    HWND control = Control(entry.control);
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    form::Rect rect = form::Scaled(form::RectInWindow(entry.control), dpi);
+    if (entry.kind == form::ControlKind::kEditBox) {
+      rect.height = EditHeight(control, font_, dpi);
+    }
+    // The button row where the size last reported puts it.
+    const bool in_row = std::find(form::kButtonRow.begin(), form::kButtonRow.end(),
+                                  entry.control) != form::kButtonRow.end();
+    if (in_row && size_reported_) {
+      rect.top = form::ButtonRowTop(outer.bottom - outer.top, dpi);
+    }
+    SetWindowPos(control, nullptr, rect.left, rect.top, rect.width, rect.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (previous_font != nullptr) {
+    DeleteObject(previous_font);
+  }
+  InvalidateRect(window_, nullptr, TRUE);
+  SyncProgress();  // the bar's width has changed
+}
+
+void MainWindow::SizeClientArea(int width, int height) {
+  const SIZE outer = OuterSize(width, height, kWindowStyle, kWindowExStyle, dpi_);
+  SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  EnableWindow(edit, form::SeparatorEditEnabled(form::kInitialItem));
+  // Where the frame the system draws is not the one it foretold (a dpi
+  // change that the frame has not followed), the outer size is mended.
+  RECT client;
+  GetClientRect(window_, &client);
+  if (client.right != width || client.bottom != height) {
+    SetWindowPos(window_, nullptr, 0, 0, outer.cx + width - client.right,
+                 outer.cy + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 void MainWindow::Show() {
@@ -204,14 +270,20 @@ void MainWindow::UpdateDefaultButton() {
 
 void MainWindow::OnQuitClicked() { SendMessageA(window_, WM_CLOSE, 0, 0); }
 
-void MainWindow::OnTransferClicked() { EndProgramIfStopped(TransferCommand(*this)); }
+void MainWindow::OnTransferClicked() {
+  const TransferResult result = TransferCommand(*this);
+  EndProgramIfStopped(result);
+  if (result.outcome == TransferOutcome::kCompleted) {
+    ShowTransferPreview(window_, save_dialog_.file_name);
+  }
+}
 
 void MainWindow::OnAboutClicked() { ShowInformationBox(form::kAboutText); }
 
 void MainWindow::OnResized() {
   RECT outer;
   GetWindowRect(window_, &outer);
-  const int top = form::ButtonRowTop(outer.bottom - outer.top);
+  const int top = form::ButtonRowTop(outer.bottom - outer.top, dpi_);
   for (form::Control control : form::kButtonRow) {
     HWND button = Control(control);
     RECT rect;
@@ -257,10 +329,21 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       break;
     }
 
+    case WM_DPICHANGED: {
+      // Moved to a monitor of another dpi, or its scale changed: laid out
+      // again at the new dpi, where the system suggests.
+      ApplyDpi(HIWORD(wparam));
+      const RECT& suggested = *reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(window_, nullptr, suggested.left, suggested.top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+
     case WM_SIZE:
       // The sizes the system reports once the window is built; a minimized
       // window has none of its own.
       if (built_ && wparam != SIZE_MINIMIZED) {
+        size_reported_ = true;
         RunHandler([this] { OnResized(); });
       }
       return 0;
@@ -422,6 +505,7 @@ bool MainWindow::TwoChannelFlag() {
 }
 
 void MainWindow::SetProgressVisible(bool visible) {
+  SyncProgress();
   HWND progress = Control(form::Control::kProgressBar);
   ShowWindow(progress, visible ? SW_SHOWNA : SW_HIDE);
   // No message loop runs during a transfer: draw the change now.
@@ -431,12 +515,41 @@ void MainWindow::SetProgressVisible(bool visible) {
 void MainWindow::SetProgressMax(int max) {
   SendMessageA(Control(form::Control::kProgressBar), PBM_SETRANGE32, form::kProgressMinimum,
                form::ProgressValue(max));
+  SyncProgress();
 }
 
 void MainWindow::SetProgressPosition(int position) {
+  // Only a position that changes what the bar shows reaches it, and it is
+  // drawn at once: no message loop runs during a transfer.
+  if (!progress_.Take(form::ProgressValue(position))) {
+    return;
+  }
   HWND progress = Control(form::Control::kProgressBar);
-  SendMessageA(progress, PBM_SETPOS, static_cast<WPARAM>(form::ProgressValue(position)), 0);
-  UpdateWindow(progress);  // the new position shows at once
+  SendMessageA(progress, PBM_SETPOS, static_cast<WPARAM>(progress_.held()), 0);
+  UpdateWindow(progress);
+}
+
+void MainWindow::SyncProgress() {
+  HWND progress = Control(form::Control::kProgressBar);
+  const int maximum = static_cast<int>(SendMessageA(progress, PBM_GETRANGE, FALSE, 0));
+  const int position = std::clamp(progress_.position(), form::kProgressMinimum, maximum);
+  const bool pending = position != progress_.held();
+  progress_.Reset(FillWidth(progress), maximum, position);
+  if (pending) {
+    SendMessageA(progress, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+  }
+}
+
+// Whoever reads the bar's position reads the last one the window was given.
+LRESULT CALLBACK MainWindow::ProgressProc(HWND bar, UINT message, WPARAM wparam, LPARAM lparam,
+                                          UINT_PTR, DWORD_PTR data) {
+  auto& self = *reinterpret_cast<MainWindow*>(data);
+  if (message == PBM_GETPOS && self.progress_.held() != self.progress_.position()) {
+    self.SyncProgress();  // the same look: nothing to draw again
+  } else if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(bar, &MainWindow::ProgressProc, 1);
+  }
+  return DefSubclassProc(bar, message, wparam, lparam);
 }
 
 void MainWindow::SetWaitCursor(bool wait) { ProgramCursor::SetWait(wait); }

@@ -14,6 +14,7 @@
 #include "hint.hpp"
 #include "save_dialog.hpp"
 #include "ui/form/main_form.hpp"
+#include "ui/form/progress_drawing.hpp"
 
 namespace acq::win32 {
 
@@ -35,6 +36,7 @@ class MainWindow final : public TransferWindow {
   void Show();
 
   HWND handle() const { return window_; }
+  int dpi() const { return dpi_; }
   HWND Control(form::Control control) const;
   form::Control ControlOf(HWND control) const;
   HWND hint_window() const { return hint_->window(); }
@@ -72,6 +74,16 @@ class MainWindow final : public TransferWindow {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   void CreateControls();
+  // Lays the window out at `dpi`: the font, every control's place and size
+  // and the window's size, scaled from the design's 96 dpi.
+  void ApplyDpi(int dpi);
+  // Sizes the window so that its client area is `width` x `height`.
+  void SizeClientArea(int width, int height);
+  // Gives the bar the last position the window was given, and takes note of
+  // its range and of the length of its filled part when full.
+  void SyncProgress();
+  static LRESULT CALLBACK ProgressProc(HWND bar, UINT message, WPARAM wparam, LPARAM lparam,
+                                       UINT_PTR id, DWORD_PTR data);
   void OnCommand(int id, int code);
   void OnCloseRequest();
   void CloseNow();
@@ -86,13 +98,16 @@ class MainWindow final : public TransferWindow {
 
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
+  int dpi_ = form::kDesignDpi;  // of the monitor the window is on
   std::array<HWND, form::kControlCount> controls_{};  // in the form's order
   std::unique_ptr<Hint> hint_;
   std::unique_ptr<WindowKeyboard> keyboard_;
   SaveDialog save_dialog_;
+  form::ProgressDrawing progress_{form::LengthRounding::kNearest};  // as the control rounds
   int selected_item_ = form::kInitialItem;
   HWND focus_before_deactivation_ = nullptr;
   bool built_ = false;
+  bool size_reported_ = false;  // the system has reported the window's size
   bool transfer_running_ = false;
   bool close_pending_ = false;  // asked while a transfer ran
   bool closed_ = false;

@@ -4,14 +4,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "display_dpi.hpp"
 #include "modal_scope.hpp"
 #include "screen_placement.hpp"
+#include "ui/form/display_scale.hpp"
 #include "ui/form/screen_position.hpp"
 
 namespace acq::win32 {
 namespace {
 
-// Layout in pixels; the font is the system's message font.
+// Layout in pixels at 96 dpi, scaled to the box's; the font is the system's
+// message font at that dpi.
 constexpr int kMargin = 12;
 constexpr int kIconSize = 32;
 constexpr int kIconGap = 12;
@@ -23,6 +26,8 @@ struct BoxRequest {
   BoxIcon icon;
   std::string lines;
   HFONT font;
+  int dpi;
+  HICON icon_image = nullptr;  // loaded at the box's size, destroyed after it
 };
 
 LPCSTR SystemIcon(BoxIcon icon) { return icon == BoxIcon::kStop ? IDI_HAND : IDI_ASTERISK; }
@@ -47,37 +52,44 @@ SIZE TextSize(HWND box, const BoxRequest& request, int wrap_width) {
 }
 
 // Builds the box's controls, sizes it around them and centres it on the screen.
-void LayOut(HWND box, const BoxRequest& request) {
+void LayOut(HWND box, BoxRequest& request) {
+  const auto scaled = [&](int pixels) { return form::Scaled(pixels, request.dpi); };
+  const int margin = scaled(kMargin);
+  const int icon_size = scaled(kIconSize);
+  const int button_width = scaled(kButtonWidth);
+  const int button_height = scaled(kButtonHeight);
   SetWindowTextA(box, request.caption);
   const int screen_width = GetSystemMetrics(SM_CXSCREEN);
   const SIZE text = TextSize(box, request, screen_width / 2);
 
-  int text_left = kMargin;
+  int text_left = margin;
   int content_height = text.cy;
   if (request.icon != BoxIcon::kNone) {
     HWND icon = AddControl(box, "STATIC", nullptr, SS_ICON, kBoxIconId, request.font);
-    SendMessageA(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(nullptr, SystemIcon(request.icon))), 0);
-    SetWindowPos(icon, nullptr, kMargin, kMargin, kIconSize, kIconSize, SWP_NOZORDER);
-    text_left += kIconSize + kIconGap;
-    content_height = std::max<int>(content_height, kIconSize);
+    // The system's icon drawn at the box's size, not stretched.
+    request.icon_image = static_cast<HICON>(
+        LoadImageA(nullptr, SystemIcon(request.icon), IMAGE_ICON, icon_size, icon_size, 0));
+    SendMessageA(icon, STM_SETICON, reinterpret_cast<WPARAM>(request.icon_image), 0);
+    SetWindowPos(icon, nullptr, margin, margin, icon_size, icon_size, SWP_NOZORDER);
+    text_left += icon_size + scaled(kIconGap);
+    content_height = std::max<int>(content_height, icon_size);
   }
   HWND label = AddControl(box, "STATIC", request.lines.c_str(), SS_LEFT | SS_NOPREFIX, kBoxTextId,
                           request.font);
-  const int text_top = kMargin + (content_height - text.cy) / 2;
+  const int text_top = margin + (content_height - text.cy) / 2;
   SetWindowPos(label, nullptr, text_left, text_top, text.cx, text.cy, SWP_NOZORDER);
 
-  const int client_width = std::max<int>(text_left + text.cx, kButtonWidth) + kMargin;
-  const int button_top = kMargin + content_height + kMargin;
+  const int client_width = std::max<int>(text_left + text.cx, button_width) + margin;
+  const int button_top = margin + content_height + margin;
   HWND ok = AddControl(box, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, request.font);
-  SetWindowPos(ok, nullptr, (client_width - kButtonWidth) / 2, button_top, kButtonWidth,
-               kButtonHeight, SWP_NOZORDER);
+  SetWindowPos(ok, nullptr, (client_width - button_width) / 2, button_top, button_width,
+               button_height, SWP_NOZORDER);
   SendMessageA(box, DM_SETDEFID, IDOK, 0);
 
-  RECT outer{0, 0, client_width, button_top + kButtonHeight + kMargin};
-  AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrA(box, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtrA(box, GWL_EXSTYLE)));
-  SetWindowPos(box, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-               SWP_NOMOVE | SWP_NOZORDER);
+  const SIZE outer = OuterSize(client_width, button_top + button_height + margin,
+                               static_cast<DWORD>(GetWindowLongPtrA(box, GWL_STYLE)),
+                               static_cast<DWORD>(GetWindowLongPtrA(box, GWL_EXSTYLE)), request.dpi);
+  SetWindowPos(box, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER);
   PlaceOnScreen(box, form::kCentredTopDivisor);
   SetFocus(ok);
 }
@@ -85,7 +97,7 @@ void LayOut(HWND box, const BoxRequest& request) {
 INT_PTR CALLBACK BoxProc(HWND box, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_INITDIALOG:
-      LayOut(box, *reinterpret_cast<const BoxRequest*>(lparam));
+      LayOut(box, *reinterpret_cast<BoxRequest*>(lparam));
       return FALSE;  // the focus is set
     case WM_COMMAND:
       // OK, Enter (the default button) and Escape (IDCANCEL) close it alike.
@@ -126,17 +138,20 @@ std::string BoxLines(const std::string& text) {
 }
 
 void ShowMessageBox(HWND owner, const char* caption, BoxIcon icon, const std::string& text) {
-  NONCLIENTMETRICSA metrics{};
-  metrics.cbSize = sizeof(metrics);
-  SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-  HFONT font = CreateFontIndirectA(&metrics.lfMessageFont);
-  BoxRequest request{caption, icon, BoxLines(text), font};
+  // Centred on the primary screen: at its dpi, the system's.
+  const int dpi = SystemDpi();
+  const LOGFONTA message_font = MessageFontAt(dpi);
+  HFONT font = CreateFontIndirectA(&message_font);
+  BoxRequest request{caption, icon, BoxLines(text), font, dpi};
   {
     ModalScope modal;
     const std::vector<std::uint16_t> dialog = EmptyDialogTemplate();
     DialogBoxIndirectParamA(GetModuleHandleA(nullptr),
                             reinterpret_cast<const DLGTEMPLATE*>(dialog.data()), owner, BoxProc,
                             reinterpret_cast<LPARAM>(&request));
+  }
+  if (request.icon_image != nullptr) {
+    DestroyIcon(request.icon_image);
   }
   DeleteObject(font);
 }

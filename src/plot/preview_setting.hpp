@@ -1,0 +1,9 @@
+#pragma once
+// Whether the preview follows the main window's transfers: the settings
+// file's line apercu=non turns it off; it is on otherwise.
+
+namespace acq::plot {
+
+bool PreviewFollowsTransfers();
+
+}  // namespace acq::plot
