@@ -74,6 +74,10 @@ if(WIN32)
   endif()
   install(FILES ${ACQ_MINGW_NOTICES} DESTINATION licences RENAME mingw-w64.txt
           COMPONENT ${ACQ_INSTALL_COMPONENT})
+  # The program's own licence beside them, as a Windows text.
+  acq_windows_text(${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/packaging/acq3091.txt)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/acq3091.txt DESTINATION licences
+          COMPONENT ${ACQ_INSTALL_COMPONENT})
 else()
   # The launcher finds the simulator from its own place, wherever the
   # installation's prefix is.
@@ -82,15 +86,60 @@ else()
                  @ONLY)
   install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/acq3091-essai DESTINATION ${acq_program_dir}
           COMPONENT ${ACQ_INSTALL_COMPONENT})
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${acq_packaging_dir}/copyright
+  install(FILES ${acq_packaging_dir}/acq3091-essai.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT ${ACQ_INSTALL_COMPONENT})
+
+  # The licence in the machine-readable form Debian reads: LICENSE's terms
+  # (from "Permission") indented by one blank, an empty line written " .".
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE ACQ_LICENSE_TEXT)
+  string(FIND "${ACQ_LICENSE_TEXT}" "Permission" terms)
+  string(SUBSTRING "${ACQ_LICENSE_TEXT}" ${terms} -1 ACQ_LICENSE_TEXT)
+  string(REGEX REPLACE "\n+$" "" ACQ_LICENSE_TEXT "${ACQ_LICENSE_TEXT}")
+  string(REGEX REPLACE "\n" "\n " ACQ_LICENSE_TEXT " ${ACQ_LICENSE_TEXT}")
+  string(REGEX REPLACE "\n \n" "\n .\n" ACQ_LICENSE_TEXT "${ACQ_LICENSE_TEXT}")
+  configure_file(${acq_packaging_dir}/copyright.in ${CMAKE_BINARY_DIR}/packaging/copyright @ONLY)
+
+  # The README and the documents it links to, in the same places relative to
+  # it, so that its links work where it is installed.
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/packaging/copyright
           DESTINATION ${acq_doc_dir} COMPONENT ${ACQ_INSTALL_COMPONENT})
+  file(GLOB acq_docs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md
+       ${PROJECT_SOURCE_DIR}/docs/*.png ${PROJECT_SOURCE_DIR}/docs/*.svg)
+  install(FILES ${acq_docs} DESTINATION ${acq_doc_dir}/docs COMPONENT ${ACQ_INSTALL_COMPONENT})
+  install(FILES ${PROJECT_SOURCE_DIR}/sim/SCENARIOS.md DESTINATION ${acq_doc_dir}/sim
+          COMPONENT ${ACQ_INSTALL_COMPONENT})
+
+  # The manual pages and the changelog, compressed as Debian keeps them
+  # (gzip -9, no name or time in the header), made by the build.
+  file(STRINGS ${acq_packaging_dir}/changelog acq_changelog_top LIMIT_COUNT 1)
+  if(NOT acq_changelog_top MATCHES "^acq3091 \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "packaging/changelog: its first entry is not version ${PROJECT_VERSION}: "
+                        "${acq_changelog_top}")
+  endif()
+  set(acq_compressed_dir ${CMAKE_BINARY_DIR}/packaging/compressed)
+  configure_file(${acq_packaging_dir}/changelog ${acq_compressed_dir}/changelog COPYONLY)
+  set(acq_compressed ${acq_compressed_dir}/changelog.gz)
+  set(acq_man_pages acq3091 acq3091-transfer acq3091-essai)
+  foreach(page IN LISTS acq_man_pages)
+    configure_file(${acq_packaging_dir}/man/${page}.1 ${acq_compressed_dir}/${page}.1 @ONLY)
+    list(APPEND acq_compressed ${acq_compressed_dir}/${page}.1.gz)
+  endforeach()
+  foreach(output IN LISTS acq_compressed)
+    string(REGEX REPLACE "\\.gz$" "" input ${output})
+    add_custom_command(OUTPUT ${output} COMMAND gzip -9nkf ${input} DEPENDS ${input} VERBATIM)
+  endforeach()
+  add_custom_target(acq3091_package_docs ALL DEPENDS ${acq_compressed})
+  install(FILES ${acq_compressed_dir}/changelog.gz DESTINATION ${acq_doc_dir}
+          COMPONENT ${ACQ_INSTALL_COMPONENT})
+  list(TRANSFORM acq_man_pages REPLACE "(.+)" "${acq_compressed_dir}/\\1.1.gz")
+  install(FILES ${acq_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+          COMPONENT ${ACQ_INSTALL_COMPONENT})
 endif()
 
 set(CPACK_PACKAGE_NAME acq3091)
 set(CPACK_PACKAGE_VENDOR acq3091)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Transfer of a Nicolet 3091 oscilloscope's stored waveforms over GPIB to a text file")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Nicolet 3091 oscilloscope waveform transfer over GPIB")
 set(ACQ_PACKAGE_MAINTAINER "acq3091 maintainers <maintainers@acq3091.invalid>" CACHE STRING
     "The maintainer named in the Debian package")
 set(CPACK_PACKAGE_CONTACT ${ACQ_PACKAGE_MAINTAINER})

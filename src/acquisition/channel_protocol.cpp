@@ -92,6 +92,8 @@ std::int32_t ReadChannelHeader(Instrument& instrument, CommandBuffer& buffer, bo
   return TextToInt(std::string_view(&buffer[kDigitPosition], 1));
 }
 
+char ModelByte(const CommandBuffer& buffer) { return buffer[kModelPosition]; }
+
 std::string ParameterText(const CommandBuffer& buffer) {
   const void* zero = std::memchr(buffer.data(), '\0', kRecordSize);
   const std::size_t length =

@@ -46,6 +46,9 @@ void SendHandshake(Instrument& instrument, CommandBuffer& buffer);
 // byte 4 is not a decimal digit).
 std::int32_t ReadChannelHeader(Instrument& instrument, CommandBuffer& buffer, bool check_model);
 
+// The model byte of the header that ReadChannelHeader left in the buffer.
+char ModelByte(const CommandBuffer& buffer);
+
 // Reads 4000 samples into the bank of `digit`, which must have one (calling
 // `progress(n)` before sample n; DriverCallFailure "2-ibrd error" when a sample read
 // ends with ERR), then the 2-byte gap and the 8 parameter records, whose

@@ -18,6 +18,7 @@ class HeadlessWindow : public TransferWindow {
   std::string special;
   bool raw = false;
   bool two_channels = false;
+  FileFormat format = FileFormat::kProgram;
 
   // What the window shows.
   bool progress_visible = false;
@@ -40,6 +41,7 @@ class HeadlessWindow : public TransferWindow {
   void SetProgressPosition(int position) override { progress_position = position; }
   void SetWaitCursor(bool wait) override { wait_cursor = wait; }
   void RedrawNow() override {}
+  FileFormat Format() override { return format; }
 };
 
 }  // namespace acq

@@ -1,17 +1,21 @@
 #include "acquisition/transfer_command.hpp"
 
+#include <ctime>
 #include <optional>
 
+#include "acquisition/analysis_header.hpp"
 #include "acquisition/channel_protocol.hpp"
 #include "common/shell.hpp"
 #include "common/errors.hpp"
 #include "common/interruption.hpp"
+#include "common/local_time.hpp"
 #include "common/sample_store.hpp"
 #include "gpib/bus_setting.hpp"
 #include "gpib/gpib_bus.hpp"
 #include "gpib/gpib_driver.hpp"
 #include "gpib/gpib_failure.hpp"
 #include "output/acquisition_lines.hpp"
+#include "output/analysis_file.hpp"
 #include "output/decimal_separator.hpp"
 
 namespace acq {
@@ -81,12 +85,17 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::string& path)
   const BusChoice bus = ChosenBus();  // a malformed setting touches neither the file nor the bus
   ThrowIfInterrupted();
   // Opened, and locked against a second transfer, before the bus is touched;
-  // a file that is there keeps its bytes until the first header block goes
-  // out, so that a failure before it leaves the file as it was.
+  // a file that is there keeps its bytes until its first line goes out (the
+  // first header block, or the whole file for analysis tools), so that a
+  // failure before it leaves the file as it was.
   run.file.emplace(path);
   run.bus = OpenBus(bus, run.times.controller);
   Instrument& instrument =
       run.instrument.emplace(Instrument{*run.bus, 0, run.times.handshake_limit});
+  // The file for analysis tools is written whole once the instrument is
+  // read; the program's own takes each header block as its channel ends.
+  const bool analysis = window.Format() == FileFormat::kAnalysis;
+  AnalysisHeader header;
 
   DataLineInputs lines;
   // The group's item, then the edit box's text, in that order.
@@ -103,6 +112,8 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::string& path)
   SendHandshake(instrument, buffer);
   const std::int32_t first_digit = ReadChannelHeader(instrument, buffer, true);
   RequireBank(first_digit);
+  header.model = ModelByte(buffer);
+  header.time = IsoLocalTime(std::time(nullptr));
 
   window.SetWaitCursor(true);
   run.wait_cursor = true;
@@ -120,9 +131,13 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::string& path)
   lines.store = &store;
   lines.first.digit = first_digit;
   lines.first.scales = DeriveScales(first);
-  WriteHeaderBlock(*run.file, first_digit, lines.separator, first);
-  // The file holds its whole blocks while the instrument is read again.
-  run.file->WriteWholeBlocks();
+  if (analysis) {
+    header.first = DescribeChannel(first_digit, first);
+  } else {
+    WriteHeaderBlock(*run.file, first_digit, lines.separator, first);
+    // The file holds its whole blocks while the instrument is read again.
+    run.file->WriteWholeBlocks();
+  }
 
   if (window.TwoChannelFlag()) {
     const std::int32_t second_digit = ReadChannelHeader(instrument, buffer, false);
@@ -136,13 +151,22 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::string& path)
     ChannelDescription& described = lines.second.emplace();
     described.digit = second_digit;
     described.scales.vertical = DeriveScale(second[kVerticalDigit], second[kVerticalPower]);
-    WriteHeaderBlock(*run.file, second_digit, lines.separator, second);
-    run.file->WriteWholeBlocks();
+    if (analysis) {
+      header.second = DescribeChannel(second_digit, second);
+    } else {
+      WriteHeaderBlock(*run.file, second_digit, lines.separator, second);
+      run.file->WriteWholeBlocks();
+    }
   }
 
   // Nothing can change the layout while the lines are written: the flag is
   // read once, as they begin.
-  WriteDataLines(*run.file, lines, window.RawFlag());
+  if (analysis) {
+    header.bus = BusDescription(bus, kBoardIndex, kPrimaryAddress);
+    WriteAnalysisFile(*run.file, header, lines, window.RawFlag());
+  } else {
+    WriteDataLines(*run.file, lines, window.RawFlag());
+  }
   run.file->Close();
 
   window.SetProgressPosition(0);

@@ -10,6 +10,8 @@
 #include "common/shell.hpp"
 #include "gpib/gpib_bus.hpp"
 
+#include "output/file_format.hpp"
+
 namespace acq {
 
 // What the command uses of the main window.
@@ -27,6 +29,8 @@ class TransferWindow {
   virtual void SetProgressPosition(int position) = 0;
   virtual void SetWaitCursor(bool wait) = 0;  // hourglass or default
   virtual void RedrawNow() = 0;
+  // The form of the file; the program's own unless the window says otherwise.
+  virtual FileFormat Format() { return FileFormat::kProgram; }
 };
 
 enum class TransferOutcome {

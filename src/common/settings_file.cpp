@@ -152,25 +152,25 @@ std::optional<SettingsValue> SettingsText::Value(std::string_view key) const {
   return std::nullopt;
 }
 
-std::filesystem::path SettingsFilePath() {
+std::vector<std::filesystem::path> SettingsFilePaths() {
+  std::vector<std::filesystem::path> paths;
 #if defined(_WIN32)
-  const std::wstring folder = ProgramFolder();
-  if (folder.empty()) {
-    return {};
+  if (const std::wstring folder = ProgramFolder(); !folder.empty()) {
+    paths.push_back(std::filesystem::path(folder) / "acq3091.ini");
   }
-  return std::filesystem::path(folder) / "acq3091.ini";
+  if (const wchar_t* roaming = _wgetenv(L"APPDATA");
+      roaming != nullptr && std::filesystem::path(roaming).is_absolute()) {
+    paths.push_back(std::filesystem::path(roaming) / "acq3091" / "acq3091.ini");
+  }
 #else
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::filesystem::path base;
   if (config != nullptr && config[0] == '/') {
-    base = config;
+    paths.push_back(std::filesystem::path(config) / "acq3091" / "acq3091.conf");
   } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
-    base = std::filesystem::path(home) / ".config";
-  } else {
-    return {};
+    paths.push_back(std::filesystem::path(home) / ".config" / "acq3091" / "acq3091.conf");
   }
-  return base / "acq3091" / "acq3091.conf";
 #endif
+  return paths;
 }
 
 SettingsText ReadSettingsFile(const std::filesystem::path& path) {
@@ -183,6 +183,15 @@ SettingsText ReadSettingsFile(const std::filesystem::path& path) {
   }
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   return SettingsText(bytes);
+}
+
+std::optional<FoundSetting> FindSetting(std::string_view key) {
+  for (std::filesystem::path& path : SettingsFilePaths()) {
+    if (auto value = ReadSettingsFile(path).Value(key)) {
+      return FoundSetting{std::move(path), std::move(*value)};
+    }
+  }
+  return std::nullopt;
 }
 
 std::string SettingsPlace(const std::filesystem::path& path, int line) {

@@ -22,10 +22,13 @@
 
 namespace acq {
 
-// Linux: $XDG_CONFIG_HOME/acq3091/acq3091.conf (when XDG_CONFIG_HOME is an
-// absolute path), else ~/.config/acq3091/acq3091.conf; Windows: acq3091.ini
-// beside the program. Empty when there is no such place.
-std::filesystem::path SettingsFilePath();
+// The settings files, in the order they are read: a key is taken from the
+// first that has it. Linux: $XDG_CONFIG_HOME/acq3091/acq3091.conf (when
+// XDG_CONFIG_HOME is an absolute path), else ~/.config/acq3091/acq3091.conf;
+// Windows: acq3091.ini beside the program, then
+// %APPDATA%\acq3091\acq3091.ini (an installed program's folder is not the
+// user's to edit). A place that cannot be named is left out.
+std::vector<std::filesystem::path> SettingsFilePaths();
 
 // A value of the settings text and the line it is on, from 1.
 struct SettingsValue {
@@ -47,6 +50,14 @@ class SettingsText {
 
 // The settings file at `path`; an empty text when there is none.
 SettingsText ReadSettingsFile(const std::filesystem::path& path);
+
+// A key's value from the first of the settings files that has it, and that
+// file; nullopt when none has it.
+struct FoundSetting {
+  std::filesystem::path file;
+  SettingsValue value;
+};
+std::optional<FoundSetting> FindSetting(std::string_view key);
 
 // How a message names a line of the settings file: its path (on Windows its
 // name alone: its folder may hold what the ANSI code page cannot), then the

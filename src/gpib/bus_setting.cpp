@@ -119,9 +119,8 @@ BusSetting FindBusSetting() {
   if (const char* variable = std::getenv(kBusVariable); variable != nullptr && variable[0] != '\0') {
     return {variable, kBusVariable};
   }
-  const std::filesystem::path path = SettingsFilePath();
-  if (auto line = ReadSettingsFile(path).Value(kBusKey)) {
-    return {line->text, SettingsPlace(path, line->line)};
+  if (auto found = FindSetting(kBusKey)) {
+    return {found->value.text, SettingsPlace(found->file, found->value.line)};
   }
   return {std::string(kDriver), ""};
 }

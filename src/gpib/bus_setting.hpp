@@ -49,7 +49,8 @@ struct BusSetting {
 void SetBusOption(std::optional<std::string> text);
 
 // The setting in force: the --bus option, else ACQ3091_BUS (when not empty),
-// else the settings file's bus= line, else "driver".
+// else the bus= line of the first settings file that has one
+// (SettingsFilePaths), else "driver".
 BusSetting FindBusSetting();
 
 // A bus setting that is not one of the three forms.

@@ -1,6 +1,7 @@
 #include "output/acquisition_lines.hpp"
 
 #include <array>
+#include <charconv>
 #include <memory>
 
 #include "common/errors.hpp"
@@ -34,10 +35,7 @@ std::string SeparatorText(int item_index, std::string_view special) {
 }
 
 std::string HeaderLinePrefix(std::size_t index, std::int32_t channel_digit) {
-  static constexpr const char* kLabels[8] = {
-      "Reset V-Zero", "Reset H-Zero", "Rien",         "H-zero",
-      "V-Norm Digit", "V-Norm Power", "H-Norm Digit", "H-Norm Power"};
-  std::string prefix = kLabels[index];
+  std::string prefix = kParameterNames[index];
   prefix += '(';
   prefix += std::to_string(channel_digit);
   prefix += ") ";
@@ -115,6 +113,11 @@ class DataLineText {
         second_column_(ColumnScale(inputs, 1), inputs.decimal_separator) {}
 
   void Append(int n, bool raw, std::string& line) {
+    if (raw && inputs_.numbered_raw) {
+      char digits[8];
+      line.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+      line.append(separator_);
+    }
     if (!inputs_.second) {
       const std::string_view sample = store_.Sample(inputs_.first.digit, n);
       if (raw) {

@@ -2,6 +2,7 @@
 // The text of the acquisition file: the separator, the header blocks of the
 // channels and the 4000 data lines.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,11 @@ namespace acq {
 // The separator text of item 0..4 of the separator group; item 4 takes the
 // edit box's text as it is, empty included.
 std::string SeparatorText(int item_index, std::string_view special);
+
+// The names of the parameter block's values, in the block's order.
+inline constexpr std::array<const char*, 8> kParameterNames = {
+    "Reset V-Zero", "Reset H-Zero", "Rien",         "H-zero",
+    "V-Norm Digit", "V-Norm Power", "H-Norm Digit", "H-Norm Power"};
 
 // The start of header line `index` (0..7) of channel `channel_digit`, up to
 // the blank before the separator text: "H-zero(0) ".
@@ -44,6 +50,9 @@ struct DataLineInputs {
   char decimal_separator = '.';
   ChannelDescription first;
   std::optional<ChannelDescription> second;  // when a second channel was read
+  // The raw lines start with the sample number and the separator (the file
+  // for analysis tools, whose raw columns are n and the sample texts).
+  bool numbered_raw = false;
 };
 
 // Writes the 4000 data lines, all in the raw layout or all converted. An

@@ -5,8 +5,8 @@
 namespace acq::plot {
 
 bool PreviewFollowsTransfers() {
-  const auto value = ReadSettingsFile(SettingsFilePath()).Value("apercu");
-  return !value || value->text != "non";
+  const auto found = FindSetting("apercu");
+  return !found || found->value.text != "non";
 }
 
 }  // namespace acq::plot

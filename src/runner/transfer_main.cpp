@@ -26,11 +26,12 @@ namespace {
 constexpr const char* kUsage =
     "usage : acq3091-transfer [--separator espace|virgule|point-virgule|tabulation|autre]\n"
     "                         [--special TEXTE] [--raw] [--two-channels] [--bus BUS]\n"
-    "                         [--svg IMAGE.svg] FICHIER\n"
+    "                         [--format texte|analyse] [--svg IMAGE.svg] FICHIER\n"
     "        acq3091-transfer --version\n"
     "\n"
     "Lit une ou deux voies du Nicolet 3091 (GPIB, adresse 14) et les écrit dans FICHIER.\n"
-    "  --separator     séparateur des champs (espace par défaut)\n"
+    "  --separator     séparateur des champs (espace par défaut, virgule avec\n"
+    "                  --format analyse)\n"
     "  --special       le texte du séparateur « autre » (avec --separator autre)\n"
     "  --raw           données brutes, sans conversion\n"
     "  --two-channels  deux voies\n"
@@ -38,6 +39,8 @@ constexpr const char* kUsage =
     "                  prologix:serial:PORT[:BAUDS] ou prologix:tcp:HÔTE[:PORT] (contrôleur\n"
     "                  Prologix ou AR488) ; sinon ACQ3091_BUS, puis la ligne bus= du fichier\n"
     "                  de réglages\n"
+    "  --format        texte (le format du programme, par défaut) ou analyse\n"
+    "                  (lignes de commentaire #, noms des colonnes, point décimal)\n"
     "  --svg           après un transfert terminé, écrit aussi l'image du fichier\n"
     "                  dans IMAGE.svg\n"
     "  --version       affiche la version du programme\n"
@@ -47,6 +50,7 @@ constexpr const char* kUsage =
 
 // Exit status of a transfer stopped by a driver failure.
 constexpr int kFailureStatus = 1;
+constexpr int kSeparatorVirgule = 1;
 constexpr int kSeparatorAutre = 4;
 
 int SeparatorItemNamed(std::string_view name) {
@@ -78,6 +82,7 @@ int main(int argc, char** argv) {
   acq::HeadlessWindow window;  // the options, fixed from the command line
   bool have_file = false;
   bool have_special = false;
+  bool have_separator = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -92,7 +97,8 @@ int main(int argc, char** argv) {
       window.raw = true;
     } else if (arg == "--two-channels") {
       window.two_channels = true;
-    } else if (arg == "--separator" || arg == "--special" || arg == "--bus") {
+    } else if (arg == "--separator" || arg == "--special" || arg == "--bus" ||
+               arg == "--format") {
       if (i + 1 >= argc) {
         return Usage("il manque la valeur d'une option");
       }
@@ -102,8 +108,16 @@ int main(int argc, char** argv) {
         have_special = true;
       } else if (arg == "--bus") {
         acq::SetBusOption(value);
+      } else if (arg == "--format") {
+        const auto format = acq::FileFormatNamed(value);
+        if (!format) {
+          return Usage("format inconnu");
+        }
+        window.format = *format;
       } else if ((window.separator_item = SeparatorItemNamed(value)) < 0) {
         return Usage("séparateur inconnu");
+      } else {
+        have_separator = true;
       }
     } else if (arg == "--") {
       if (i + 2 != argc || have_file) {
@@ -120,6 +134,9 @@ int main(int argc, char** argv) {
       have_file = true;
     }
   }
+  if (!have_separator && window.format == acq::FileFormat::kAnalysis) {
+    window.separator_item = kSeparatorVirgule;
+  }
   if (!have_file || window.file.empty()) {
     return Usage("il manque le fichier");
   }
@@ -130,6 +147,10 @@ int main(int argc, char** argv) {
   // may be part of it, as the window's one-line edit box cannot hold them.
   if (window.special.find_first_of("\r\n") != std::string::npos) {
     return Usage("--special ne peut contenir ni retour chariot ni saut de ligne");
+  }
+  if (svg && window.format == acq::FileFormat::kAnalysis) {
+    // The picture is drawn from the program's own file only.
+    return Usage("--svg ne sert qu'avec --format texte");
   }
   try {
     acq::ChosenBus();  // a malformed bus setting, wherever it comes from, is a usage error

@@ -53,7 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "-0.000198<%s>0.123"},
         OptionRow{{"--special", ";", "--separator", "autre"}, 4008, "Reset V-Zero(0) ;0",
                   "-0.000198;0.123"},
-        OptionRow{{"--separator", "autre"}, 4008, "Reset V-Zero(0) 0", "-0.0001980.123"}));
+        OptionRow{{"--separator", "autre"}, 4008, "Reset V-Zero(0) 0", "-0.0001980.123"},
+        OptionRow{{"--format", "texte"}, 4008, "Reset V-Zero(0)  0", "-0.000198 0.123"},
+        // For analysis tools: 6 comment lines, the names, a comma unless told.
+        OptionRow{{"--format", "analyse"}, 4007, "# acq3091 " ACQ_PROJECT_VERSION,
+                  "-0.000198,0.123"},
+        OptionRow{{"--raw", "--format", "analyse", "--separator", "tabulation"}, 4007,
+                  "# acq3091 " ACQ_PROJECT_VERSION, "1\t00123"},
+        OptionRow{{"--format", "analyse", "--two-channels", "--separator", "espace"}, 4009,
+                  "# acq3091 " ACQ_PROJECT_VERSION, "-0.000198 0.123 -0.05"}));
 
 TEST_F(Runner, DecimalSeparatorComesFromTheLocale) {
   const ProcessResult result =
@@ -62,6 +70,12 @@ TEST_F(Runner, DecimalSeparatorComesFromTheLocale) {
            {"ACQ3091_SIM", "log=" + log_ + ";" + kKnownFirstLine}});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(Lines()[8], "-0,000198,0,123");
+  // Not in the file for analysis tools.
+  ASSERT_EQ(Run({"--format", "analyse", File()},
+                {{"LC_ALL", "fr_FR.UTF-8"}, {"ACQ3091_SIM", "log=" + log_ + ";" + kKnownFirstLine}})
+                .status,
+            0);
+  EXPECT_EQ(Lines()[7], "-0.000198,0.123");
 }
 
 TEST_F(Runner, RelativeFileIsTakenFromTheCurrentFolderTheLibraryNever) {
@@ -81,6 +95,10 @@ TEST_F(Runner, UsageErrorsExitWithTwo) {
        std::vector<std::vector<std::string>>{{},
                                              {"--separator"},
                                              {"--separator", "pipe", "f.txt"},
+                                             {"--format", "csv", "f.txt"},
+                                             // The picture reads the program's own file only.
+                                             {"--format", "analyse", "--svg", "f.svg", "f.txt"},
+                                             {"--format"},
                                              {"--bogus", "f.txt"},
                                              {"a.txt", "b.txt"},
                                              // The special text goes with the fifth separator only.

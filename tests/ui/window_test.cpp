@@ -32,6 +32,7 @@
 #include "library_probe.hpp"
 #include "modal_script.hpp"
 #include "test_window.hpp"
+#include "ui/form/last_save_folder.hpp"
 #include "ui_test_main.hpp"
 
 using acq::MainWindow;
@@ -110,6 +111,8 @@ class WindowTest : public QObject {
  private slots:
   void init() {
     closed_ = 0;
+    // Every test starts as a first run: no folder of a last file saved.
+    QFile::remove(QFile::decodeName(QByteArray::fromStdString(acq::form::StateFilePath().string())));
     QVERIFY(acq::test::ShowNewWindow(form_));
     connect(form_.get(), &MainWindow::closed, this, [this] { ++closed_; });
   }
@@ -880,6 +883,46 @@ class WindowTest : public QObject {
     QVERIFY(path.empty());
     QCOMPARE(form_->save_dialog().file_name, existing);
     QCOMPARE(form_->save_dialog().filter_index, 1);
+  }
+
+  void save_dialog_last_folder() {
+    // The folder of the last file saved, remembered from an earlier run,
+    // with an empty name field.
+    QTemporaryDir earlier;
+    QVERIFY(earlier.isValid());
+    acq::form::RememberSaveFolder(
+        QFile::encodeName(earlier.filePath(QStringLiteral("a.txt"))).toStdString());
+    const auto first_showing = [&] {
+      if (!acq::test::ShowNewWindow(form_)) {  // a new run: nothing chosen yet
+        return acq::test::SeenDialog{};
+      }
+      ModalScript script;
+      script.ThenCancel();
+      std::string path;
+      if (form_->AskOutputFile(path) || !script.Done()) {
+        return acq::test::SeenDialog{};
+      }
+      return script.dialogs.at(0);
+    };
+    acq::test::SeenDialog dialog = first_showing();
+    QCOMPARE(dialog.directory, earlier.path());
+    QVERIFY(dialog.offered.isEmpty() || dialog.offered == earlier.path());
+
+    // Confirming remembers the folder of the file chosen, for the next run.
+    QTemporaryDir chosen;
+    QVERIFY(chosen.isValid());
+    {
+      ModalScript script;
+      script.ThenSave(chosen.filePath(QStringLiteral("b.txt")));
+      std::string path;
+      QVERIFY(form_->AskOutputFile(path));
+      QVERIFY2(script.Done(), qPrintable(script.Report()));
+    }
+    QCOMPARE(first_showing().directory, chosen.path());
+
+    // A folder that is gone: the dialog's own choice, the current folder.
+    QVERIFY(chosen.remove());
+    QCOMPARE(first_showing().directory, QDir::currentPath());
   }
 
   // ------------------------------------------ services for the transfer

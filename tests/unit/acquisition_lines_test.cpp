@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "output/acquisition_lines.hpp"
+#include "output/analysis_file.hpp"
 #include "support/file_lines.hpp"
 #include "support/written_file.hpp"
 
@@ -225,6 +226,56 @@ TEST_F(DataLines, SameDigitTwiceLeavesTheOtherBankEmpty) {
   EXPECT_EQ(DataLine(inputs_, 1, true), ",00007");
   EXPECT_EQ(MessageOf([&] { DataLine(inputs_, 1, false); }),
             "'' n'est pas une valeur entière correcte");
+}
+
+// --- The file for analysis tools ---------------------------------------------
+
+class AnalysisLines : public DataLines {
+ protected:
+  std::vector<std::string> AnalysisFile(bool raw) {
+    AnalysisHeader header;
+    header.first.digit = inputs_.first.digit;
+    if (inputs_.second) {
+      header.second.emplace().digit = inputs_.second->digit;
+    }
+    return SplitLines(Written([&](AcquisitionFile& file) {
+      WriteAnalysisFile(file, header, inputs_, raw);
+    }));
+  }
+};
+
+TEST_F(AnalysisLines, ColumnsOfTheFourLayoutsWithAFullStop) {
+  inputs_.separator = ";";
+  inputs_.decimal_separator = ',';  // a French locale's: not in this file
+  struct Layout {
+    bool two_channels;
+    bool raw;
+    std::vector<std::string> names_and_first_line;
+  };
+  // With two channels the first one read is channel 1: bank 0 still comes
+  // first, with the second channel's scale.
+  for (const Layout& layout : std::vector<Layout>{
+           {false, false, {"temps_s;voie0_V", "-0.000198;0.123"}},
+           {false, true, {"n;voie0", "1;00123"}},
+           {true, false, {"temps_s;voie0_V;voie1_V", "-0.000198;61.5;-0.05"}},
+           {true, true, {"n;voie0;voie1", "1;00123;-0050"}}}) {
+    if (layout.two_channels) {
+      inputs_.first.digit = 1;
+      SecondChannel(0);
+    }
+    const auto lines = AnalysisFile(layout.raw);
+    const std::size_t comments = layout.two_channels ? 8 : 6;
+    ASSERT_EQ(lines.size(), comments + 1 + 4000);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + comments, lines.begin() + comments + 2),
+              layout.names_and_first_line);
+  }
+  EXPECT_EQ(AnalysisFile(true).back(), "4000;00010;  -12");
+}
+
+TEST_F(AnalysisLines, OneChannelIsNamedByItsDigit) {
+  inputs_.first.digit = 1;
+  EXPECT_EQ(ColumnNames(inputs_, false), "temps_s,voie1_V");
+  EXPECT_EQ(ColumnNames(inputs_, true), "n,voie1");
 }
 
 }  // namespace

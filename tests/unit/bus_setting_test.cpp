@@ -8,7 +8,9 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "common/settings_file.hpp"
 #include "gpib/bus_setting.hpp"
 #include "support/sim_scenario.hpp"
 
@@ -122,7 +124,7 @@ class BusLookup : public ::testing::Test {
 };
 
 TEST_F(BusLookup, OptionThenEnvironmentThenFileThenDriver) {
-  EXPECT_EQ(SettingsFilePath().string(), File());
+  EXPECT_EQ(SettingsFilePaths(), std::vector<std::filesystem::path>{File()});
   EXPECT_EQ(FindBusSetting().text, "driver");
   WriteSettings("bus=prologix:tcp:from-file\n");
   EXPECT_EQ(FindBusSetting().text, "prologix:tcp:from-file");
@@ -160,7 +162,32 @@ TEST_F(BusLookup, HomeConfigWhenXdgIsNotAnAbsolutePath) {
   setenv("XDG_CONFIG_HOME", "relative/folder", 1);
   const char* home = std::getenv("HOME");
   ASSERT_NE(home, nullptr);
-  EXPECT_EQ(SettingsFilePath().string(), std::string(home) + "/.config/acq3091/acq3091.conf");
+  EXPECT_EQ(SettingsFilePaths(), std::vector<std::filesystem::path>{
+                                     std::string(home) + "/.config/acq3091/acq3091.conf"});
+}
+#endif
+
+#if defined(_WIN32)
+// Beside the program first, then the user's roaming folder, where the
+// settings of an installed program go.
+TEST(BusLookupWindows, RoamingSettingsFileAfterTheOneBesideTheProgram) {
+  test::ScratchFolder roaming;
+  const wchar_t* old = _wgetenv(L"APPDATA");
+  const std::wstring saved = old != nullptr ? old : L"";
+  _wputenv_s(L"APPDATA", roaming.Path().wstring().c_str());
+  const std::filesystem::path file = roaming.Path() / "acq3091" / "acq3091.ini";
+  const std::vector<std::filesystem::path> paths = SettingsFilePaths();
+  ASSERT_EQ(paths.size(), 2u);
+  EXPECT_EQ(paths[0].filename(), "acq3091.ini");
+  EXPECT_NE(paths[0], file);
+  EXPECT_EQ(paths[1], file);
+
+  EXPECT_EQ(FindBusSetting().text, "driver");
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << "bus=prologix:tcp:from-roaming\r\n";
+  EXPECT_EQ(FindBusSetting().text, "prologix:tcp:from-roaming");
+  EXPECT_EQ(FindBusSetting().origin, "acq3091.ini, ligne 1");
+  _wputenv_s(L"APPDATA", saved.c_str());
 }
 #endif
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -16,6 +17,7 @@
 
 #include "gpib/gpib_driver.hpp"
 #include "output/decimal_separator.hpp"
+#include "ui/form/last_save_folder.hpp"
 #include "ui/form/screen_position.hpp"
 #include "window_driver.hpp"
 
@@ -201,6 +203,34 @@ TEST_F(WindowTransfer, CancelledDialogStartsNothing) {
   EXPECT_EQ(app.window().save_dialog().file_name, "");
   EXPECT_TRUE(IsWindowEnabled(app.handle()));
   EXPECT_EQ(GetActiveWindow(), app.handle());
+}
+
+TEST_F(WindowTransfer, FirstDialogOpensInTheFolderOfTheLastFileSaved) {
+  SetScenario("", log);
+  const char* local = std::getenv("LOCALAPPDATA");
+  const std::string saved_local = local != nullptr ? local : "";
+  TempFolder state;
+  _putenv_s("LOCALAPPDATA", state.path().c_str());
+  // A folder remembered from an earlier run.
+  form::RememberSaveFolder(std::filesystem::path(folder.File("earlier.txt")));
+  TempFolder chosen;
+  DialogScript script;
+  std::string shown_folder;
+  script.ThenSave(chosen.File("mesure.txt"), [&](HWND dialog) {
+    char text[MAX_PATH + 1] = {};
+    SendMessageA(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(text));
+    shown_folder = text;
+  });
+  const bool transferred = Transfer(script);
+  const std::filesystem::path remembered = form::LastSaveFolder();
+  DeleteFileA(form::StateFilePath().string().c_str());
+  RemoveDirectoryA((state.path() + "\\acq3091").c_str());
+  _putenv_s("LOCALAPPDATA", saved_local.c_str());
+  ASSERT_TRUE(transferred);
+  EXPECT_EQ(shown_folder, folder.path());
+  EXPECT_EQ(script.offered_names, std::vector<std::string>{""});  // the name field empty
+  // The folder of the file chosen, for the next run.
+  EXPECT_EQ(remembered, std::filesystem::path(chosen.path()));
 }
 
 TEST_F(WindowTransfer, ExceptionBoxThenEverythingReleased) {

@@ -122,7 +122,6 @@ macro(acq_add_windows_tests)
   target_link_libraries(window_tests PRIVATE acq3091_win32 version)
   target_include_directories(window_tests PRIVATE ${PROJECT_SOURCE_DIR}/src/ui/win32)
   target_compile_definitions(window_tests PRIVATE
-    ACQ_PROJECT_VERSION="${PROJECT_VERSION}"
     ACQ_WINDOW_REFERENCE="${ACQ_TEST_BUILD_DIR_TEXT}/window-reference")
   add_dependencies(window_tests acq3091 acq3091_sim)
 

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QShowEvent>
@@ -10,6 +11,7 @@
 #include "form_text.hpp"
 #include "french_file_texts.hpp"
 #include "placement.hpp"
+#include "ui/form/last_save_folder.hpp"
 #include "ui/form/main_form.hpp"
 #include "ui/form/screen_position.hpp"
 
@@ -46,7 +48,10 @@ bool SaveDialog::Execute(QWidget* owner) {
   }
   dialog.setDefaultSuffix(FormText(form::DialogDefaultExt(form::kDefaultExt)));
   if (file_name.isEmpty()) {
-    dialog.setDirectory(QDir::currentPath());
+    // The name field empty, in the folder of the last file saved.
+    const std::filesystem::path last = form::LastSaveFolder();
+    dialog.setDirectory(last.empty() ? QDir::currentPath()
+                                     : QFile::decodeName(QByteArray::fromStdString(last.string())));
   } else {
     dialog.selectFile(file_name);
   }
@@ -59,6 +64,7 @@ bool SaveDialog::Execute(QWidget* owner) {
     return false;
   }
   file_name = QFileInfo(chosen.first()).absoluteFilePath();
+  form::RememberSaveFolder(QFile::encodeName(file_name).toStdString());
   // The dialog names its filter by its label alone when it hides the patterns.
   const QString selected = dialog.selectedNameFilter();
   filter_index = form::kFirstFilterIndex;

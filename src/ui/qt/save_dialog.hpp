@@ -22,7 +22,10 @@ class SaveDialog {
   // file_name set to the full path chosen. Cancel or failure gives false and
   // leaves file_name as it was. Choosing an existing file asks no question; a
   // name typed without an extension gets the default one. The dialog opens on
-  // file_name, or on the current folder when there is none yet. The
+  // file_name; when there is none yet, with an empty name in the folder of
+  // the last file saved (remembered between runs, form/last_save_folder),
+  // or on the current folder when that is gone. The folder of the chosen
+  // file is remembered. The
   // process's current folder stays as it is: the driver library may be found
   // through a path relative to it. Every text of the dialog is French.
   bool Execute(QWidget* owner);

@@ -3,7 +3,8 @@
 // window's stored settings (the filter "fichier texte" for *.txt, ".txt"
 // added to a name typed without an extension, no question for an existing
 // file), placed across the middle of the screen a third of the way down,
-// and opened with the previous full path in its name field.
+// and opened with the previous full path in its name field, or with an
+// empty one in the folder of the last file saved (form/last_save_folder).
 
 #include <windows.h>
 
