@@ -39,10 +39,13 @@ void RunTransfers(benchmark::State& state, Bus bus) {
   for (auto _ : state) {
     acq::test::SimulatedController controller(bus, faults);
     const acq::test::ScopedBusSetting setting(controller.Setting());
-    if (!TimedTransfer(state, window, transfer_seconds)) {
+    acq::TransferTimes times;
+    times.bus_ending = [&](const acq::GpibBus& bus) {
+      read_commands = acq::ControllerReadCommands(bus);
+    };
+    if (!TimedTransfer(state, window, transfer_seconds, times)) {
       break;
     }
-    read_commands = acq::AdapterReadCommands();
   }
   state.counters["read_commands"] = static_cast<double>(read_commands);
   if (baud > 0 && state.iterations() > 0) {

@@ -15,9 +15,10 @@ namespace {
 
 // Runs one transfer as the iteration, whose time it adds to `seconds`; false,
 // with the run marked failed, when the transfer did not complete.
-inline bool TimedTransfer(benchmark::State& state, acq::TransferWindow& window, double& seconds) {
+inline bool TimedTransfer(benchmark::State& state, acq::TransferWindow& window, double& seconds,
+                          const acq::TransferTimes& times = {}) {
   const auto start = std::chrono::steady_clock::now();
-  if (acq::TransferCommand(window) != acq::TransferOutcome::kCompleted) {
+  if (acq::TransferCommand(window, times).outcome != acq::TransferOutcome::kCompleted) {
     state.SkipWithError("transfer failed");
     return false;
   }

@@ -102,7 +102,7 @@ void BM_TransferAgainstFloor(benchmark::State& state) {
   window.two_channels = true;
   const std::string floor_file = (folder / "acq3091-bench-floor.txt").string();
 
-  if (acq::TransferCommand(window) != acq::TransferOutcome::kCompleted) {
+  if (acq::TransferCommand(window).outcome != acq::TransferOutcome::kCompleted) {
     state.SkipWithError("transfer failed");
     return;
   }
@@ -119,7 +119,7 @@ void BM_TransferAgainstFloor(benchmark::State& state) {
   for (auto _ : state) {
     const double wall0 = WallSeconds();
     const double cpu0 = ThreadSeconds();
-    if (acq::TransferCommand(window) != acq::TransferOutcome::kCompleted) {
+    if (acq::TransferCommand(window).outcome != acq::TransferOutcome::kCompleted) {
       state.SkipWithError("transfer failed");
       break;
     }

@@ -54,12 +54,12 @@ struct Times {
 inline bool Round(HeadlessWindow& runner, TransferWindow& window, Times& wall, Times& cpu) {
   const double wall0 = WallSeconds();
   const double cpu0 = ThreadSeconds();
-  if (TransferCommand(runner) != TransferOutcome::kCompleted) {
+  if (TransferCommand(runner).outcome != TransferOutcome::kCompleted) {
     return false;
   }
   const double wall1 = WallSeconds();
   const double cpu1 = ThreadSeconds();
-  if (TransferCommand(window) != TransferOutcome::kCompleted) {
+  if (TransferCommand(window).outcome != TransferOutcome::kCompleted) {
     return false;
   }
   const double wall2 = WallSeconds();

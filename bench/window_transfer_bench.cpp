@@ -39,7 +39,7 @@ void BM_WindowAgainstRunner(benchmark::State& state) {
 
   acq::MainWindow form;
   form.separator_item(kTabItem)->setChecked(true);
-  form.two_channels_box()->setChecked(true);
+  form.two_channel_box()->setChecked(true);
   form.show();
   QApplication::processEvents();
   const std::string window_file = (folder / "acq3091-bench-window.txt").string();

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   acq::win32::MainWindow form;
   form.Show();
   form.SelectItem(3);
-  SendMessageA(form.Control(acq::form::Control::kTwoChannelsBox), BM_SETCHECK, BST_CHECKED, 0);
+  SendMessageA(form.Control(acq::form::Control::kTwoChannelBox), BM_SETCHECK, BST_CHECKED, 0);
   PumpMessages();
   acq::bench::ChosenFile window(form, std::string(folder) + "acq3091-bench-window.txt");
 

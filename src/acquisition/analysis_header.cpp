@@ -28,7 +28,7 @@ AnalysisChannel DescribeChannel(std::int32_t digit, const ParameterBlock& block)
   channel.vertical = DeriveScale(block[kVerticalDigit], block[kVerticalPower]);
   try {
     channel.horizontal = DeriveScale(block[kHorizontalDigit], block[kHorizontalPower]);
-  } catch (const EOverflow&) {
+  } catch (const FloatOverflow&) {
     channel.horizontal.reset();
   }
   return channel;

@@ -8,7 +8,7 @@
 #include "common/errors.hpp"
 #include "common/int_text.hpp"
 #include "common/interruption.hpp"
-#include "gpib/gpib_driver.hpp"
+#include "gpib/gpib_bus.hpp"
 #include "gpib/gpib_failure.hpp"
 
 namespace acq {
@@ -22,13 +22,19 @@ constexpr int kDigitPosition = 4;
 constexpr char kExpectedModel = '1';
 
 // Copies a command's 101-byte image over the buffer and writes its first byte.
-void WriteCommand(CommandBuffer& buffer, char letter) {
+void WriteCommand(Instrument& instrument, CommandBuffer& buffer, char letter) {
   buffer.fill('\0');
   buffer[0] = letter;
-  ibwrt(GpibDevice, buffer.data(), 1);
+  instrument.bus.Ibwrt(instrument.device, buffer.data(), 1);
 }
 
-bool StatusHasErr() { return (Ibsta() & ERR) != 0; }
+bool StatusHasErr(const Instrument& instrument) {
+  return (instrument.bus.Status().status & ERR) != 0;
+}
+
+void Read(Instrument& instrument, CommandBuffer& buffer, int size) {
+  instrument.bus.Ibrd(instrument.device, buffer.data(), static_cast<std::size_t>(size));
+}
 
 // 10 to the power n (n >= 0) by square and multiply over the bits of n, from
 // the lowest up, in extended precision. Overflows to infinity past the range.
@@ -55,31 +61,31 @@ long double PowerOfTen(std::uint64_t n) {
 
 }  // namespace
 
-void OpenInstrument() {
-  GpibDevice = ibdev(kBoardIndex, kPrimaryAddress, 0, kTimeoutCode, 1, 0);
-  if (GpibDevice < 0) {
-    GpibFailure("1-ibdev error");
+void OpenInstrument(Instrument& instrument) {
+  instrument.device = instrument.bus.Ibdev(kBoardIndex, kPrimaryAddress, 0, kTimeoutCode, 1, 0);
+  if (instrument.device < 0) {
+    throw DriverCallFailure("1-ibdev error", instrument.bus.Status());
   }
-  ibclr(GpibDevice);
+  instrument.bus.Ibclr(instrument.device);
 }
 
-void SendHandshake(CommandBuffer& buffer, std::chrono::milliseconds limit) {
+void SendHandshake(Instrument& instrument, CommandBuffer& buffer) {
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
     ThrowIfInterrupted();
-    WriteCommand(buffer, 'S');
-    if (!StatusHasErr()) {
+    WriteCommand(instrument, buffer, 'S');
+    if (!StatusHasErr(instrument)) {
       return;
     }
-    if (std::chrono::steady_clock::now() - start >= limit) {
-      throw ETransferError("L'oscilloscope ne répond pas");
+    if (std::chrono::steady_clock::now() - start >= instrument.handshake_limit) {
+      throw TransferError("L'oscilloscope ne répond pas");
     }
   }
 }
 
-std::int32_t ReadChannelHeader(CommandBuffer& buffer, bool check_model) {
-  WriteCommand(buffer, 'T');
-  ibrd(GpibDevice, buffer.data(), kHeaderSize);
+std::int32_t ReadChannelHeader(Instrument& instrument, CommandBuffer& buffer, bool check_model) {
+  WriteCommand(instrument, buffer, 'T');
+  Read(instrument, buffer, kHeaderSize);
   if (check_model && buffer[kModelPosition] != kExpectedModel) {
     ShowNotice("Mauvais modèle");
   }
@@ -96,20 +102,20 @@ std::string ParameterText(const CommandBuffer& buffer) {
   return std::string(buffer.data(), length);
 }
 
-ParameterBlock ReadChannelData(CommandBuffer& buffer, SampleStore& store, std::int32_t digit,
-                               const std::function<void(int)>& progress) {
+ParameterBlock ReadChannelData(Instrument& instrument, CommandBuffer& buffer, SampleStore& store,
+                               std::int32_t digit, const std::function<void(int)>& progress) {
   for (int n = 1; n <= kSamplesPerChannel; ++n) {
     progress(n);
-    ibrd(GpibDevice, buffer.data(), kSampleSize);
-    if (StatusHasErr()) {
-      GpibFailure("2-ibrd error");
+    Read(instrument, buffer, kSampleSize);
+    if (StatusHasErr(instrument)) {
+      throw DriverCallFailure("2-ibrd error", instrument.bus.Status());
     }
     store.Store(digit, n, buffer.data());
   }
-  ibrd(GpibDevice, buffer.data(), kGapSize);
+  Read(instrument, buffer, kGapSize);
   ParameterBlock parameters{};
   for (std::int32_t& value : parameters) {
-    ibrd(GpibDevice, buffer.data(), kRecordSize);
+    Read(instrument, buffer, kRecordSize);
     value = TextToInt(ParameterText(buffer));
   }
   return parameters;
@@ -124,7 +130,7 @@ double DeriveScale(std::int32_t digit, std::int32_t power) {
         static_cast<std::uint64_t>(exponent < 0 ? -exponent : exponent);
     scale_power = PowerOfTen(magnitude);
     if (std::isinf(scale_power)) {
-      throw EOverflow();
+      throw FloatOverflow();
     }
     if (exponent < 0) {
       scale_power = 1.0L / scale_power;
@@ -133,7 +139,7 @@ double DeriveScale(std::int32_t digit, std::int32_t power) {
   const long double product = scale_power * static_cast<long double>(factor);
   const double scale = static_cast<double>(product);
   if (std::isinf(scale)) {
-    throw EOverflow();
+    throw FloatOverflow();
   }
   return scale;
 }
@@ -146,9 +152,9 @@ ChannelScales DeriveScales(const ParameterBlock& block) {
   return scales;
 }
 
-void CloseInstrument() {
-  ibclr(GpibDevice);
-  ibonl(GpibDevice, 0);
+void CloseInstrument(Instrument& instrument) {
+  instrument.bus.Ibclr(instrument.device);
+  instrument.bus.Ibonl(instrument.device, 0);
 }
 
 }  // namespace acq

@@ -12,6 +12,8 @@
 
 namespace acq {
 
+class GpibBus;
+
 inline constexpr int kCommandBufferSize = 101;
 inline constexpr int kBoardIndex = 0;
 inline constexpr int kPrimaryAddress = 14;
@@ -22,39 +24,48 @@ inline constexpr std::chrono::milliseconds kHandshakeLimit{10000};
 // start; a read changes only the bytes it fills. One per transfer.
 using CommandBuffer = std::array<char, kCommandBufferSize>;
 
-// ibdev at board 0, address 14; GpibFailure("1-ibdev error") when it gives a
-// negative descriptor; then a device clear.
-void OpenInstrument();
+// The oscilloscope on a bus: the bus, the descriptor that ibdev gave, and
+// how long the handshake is tried.
+struct Instrument {
+  GpibBus& bus;
+  int device = 0;
+  std::chrono::milliseconds handshake_limit = kHandshakeLimit;
+};
 
-// Writes "S" until a write ends without ERR. Past `limit` since the first
-// write, throws ETransferError "L'oscilloscope ne répond pas"; with an
-// interruption pending before a write, EInterrupted.
-void SendHandshake(CommandBuffer& buffer, std::chrono::milliseconds limit = kHandshakeLimit);
+// ibdev at board 0, address 14; DriverCallFailure "1-ibdev error" when it gives a
+// negative descriptor; then a device clear.
+void OpenInstrument(Instrument& instrument);
+
+// Writes "S" until a write ends without ERR. Past the instrument's handshake
+// limit since the first write, throws TransferError "L'oscilloscope ne
+// répond pas"; with an interruption pending before a write, TransferInterrupted.
+void SendHandshake(Instrument& instrument, CommandBuffer& buffer);
 
 // Writes "T", reads the 7-byte header, optionally checks the model byte
-// (notice "Mauvais modèle") and gives the channel digit (EConvertError when
+// (notice "Mauvais modèle") and gives the channel digit (ConversionError when
 // byte 4 is not a decimal digit).
-std::int32_t ReadChannelHeader(CommandBuffer& buffer, bool check_model);
+std::int32_t ReadChannelHeader(Instrument& instrument, CommandBuffer& buffer, bool check_model);
 
 // The model byte of the header that ReadChannelHeader left in the buffer.
 char ModelByte(const CommandBuffer& buffer);
 
 // Reads 4000 samples into the bank of `digit`, which must have one (calling
-// `progress(n)` before sample n; GpibFailure "2-ibrd error" when a sample read
+// `progress(n)` before sample n; DriverCallFailure "2-ibrd error" when a sample read
 // ends with ERR), then the 2-byte gap and the 8 parameter records, whose
 // values it gives.
-ParameterBlock ReadChannelData(CommandBuffer& buffer, SampleStore& store, std::int32_t digit,
+ParameterBlock ReadChannelData(Instrument& instrument, CommandBuffer& buffer, SampleStore& store,
+                               std::int32_t digit,
                                const std::function<void(int)>& progress);
 
 // The text of a parameter record: its bytes up to the first zero byte.
 std::string ParameterText(const CommandBuffer& buffer);
 
 // (digit - 5) * 10^(power - 12), in extended precision, rounded to a double.
-// Throws EOverflow when the power or the scale leaves the range.
+// Throws FloatOverflow when the power or the scale leaves the range.
 double DeriveScale(std::int32_t digit, std::int32_t power);
 ChannelScales DeriveScales(const ParameterBlock& block);
 
 // Device clear, then offline.
-void CloseInstrument();
+void CloseInstrument(Instrument& instrument);
 
 }  // namespace acq

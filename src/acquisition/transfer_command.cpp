@@ -11,7 +11,9 @@
 #include "common/local_time.hpp"
 #include "common/sample_store.hpp"
 #include "gpib/bus_setting.hpp"
+#include "gpib/gpib_bus.hpp"
 #include "gpib/gpib_driver.hpp"
+#include "gpib/gpib_failure.hpp"
 #include "output/acquisition_lines.hpp"
 #include "output/analysis_file.hpp"
 #include "output/decimal_separator.hpp"
@@ -25,13 +27,22 @@ constexpr int kTwoChannelMax = 2 * kSamplesPerChannel;
 // Only the channel digits 0 and 1 have a bank in the sample store.
 void RequireBank(std::int32_t digit) {
   if (!SampleStore::HasBank(digit)) {
-    throw ETransferError("Numéro de voie incorrect : " + std::to_string(digit));
+    throw TransferError("Numéro de voie incorrect : " + std::to_string(digit));
   }
 }
 
 // What a run has taken and must give back, whichever way it ends.
 struct RunState {
+  explicit RunState(const TransferTimes& run_times) : times(run_times) {}
+  ~RunState() {
+    if (bus && times.bus_ending) {
+      times.bus_ending(*bus);
+    }
+  }
+  const TransferTimes& times;
   std::optional<AcquisitionFile> file;
+  std::unique_ptr<GpibBus> bus;  // let go of last, whichever way the run ends
+  std::optional<Instrument> instrument;
   bool instrument_open = false;
   bool progress_shown = false;
   bool wait_cursor = false;
@@ -39,18 +50,18 @@ struct RunState {
 
 // Writes what is pending and closes, before any box of the run's end
 // appears; a failure is kept to be reported after that box.
-std::optional<EInOutError> CloseFile(RunState& run) {
+std::optional<FileError> CloseFile(RunState& run) {
   if (run.file) {
     try {
       run.file->Close();
-    } catch (const EInOutError& error) {
+    } catch (const FileError& error) {
       return error;
     }
   }
   return std::nullopt;
 }
 
-void ReportCloseFailure(const std::optional<EInOutError>& failure) {
+void ReportCloseFailure(const std::optional<FileError>& failure) {
   if (failure) {
     ShowExceptionBox(*failure);
   }
@@ -66,7 +77,7 @@ void Release(TransferWindow& window, RunState& run) {
     window.SetWaitCursor(false);
   }
   if (run.instrument_open) {
-    CloseInstrument();
+    CloseInstrument(*run.instrument);
   }
 }
 
@@ -78,7 +89,9 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::filesystem::p
   // first header block, or the whole file for analysis tools), so that a
   // failure before it leaves the file as it was.
   run.file.emplace(path);
-  BindBus(bus);
+  run.bus = OpenBus(bus, run.times.controller);
+  Instrument& instrument =
+      run.instrument.emplace(Instrument{*run.bus, 0, run.times.handshake_limit});
   // The file for analysis tools is written whole once the instrument is
   // read; the program's own takes each header block as its channel ends.
   const bool analysis = window.Format() == FileFormat::kAnalysis;
@@ -90,14 +103,14 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::filesystem::p
   lines.separator = SeparatorText(separator_item, window.SpecialText());
   lines.decimal_separator = DecimalSeparator();
 
-  OpenInstrument();
+  OpenInstrument(instrument);
   run.instrument_open = true;
   ThrowIfInterrupted();
   window.RedrawNow();
 
   CommandBuffer buffer{};
-  SendHandshake(buffer);
-  const std::int32_t first_digit = ReadChannelHeader(buffer, true);
+  SendHandshake(instrument, buffer);
+  const std::int32_t first_digit = ReadChannelHeader(instrument, buffer, true);
   RequireBank(first_digit);
   header.model = ModelByte(buffer);
   header.time = IsoLocalTime(std::time(nullptr));
@@ -111,7 +124,7 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::filesystem::p
   SampleStore store;
   // An interruption is noticed before each driver call of the samples and
   // before each data line.
-  const ParameterBlock first = ReadChannelData(buffer, store, first_digit, [&](int n) {
+  const ParameterBlock first = ReadChannelData(instrument, buffer, store, first_digit, [&](int n) {
     ThrowIfInterrupted();
     window.SetProgressPosition(n);
   });
@@ -127,13 +140,14 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::filesystem::p
   }
 
   if (window.TwoChannelFlag()) {
-    const std::int32_t second_digit = ReadChannelHeader(buffer, false);
+    const std::int32_t second_digit = ReadChannelHeader(instrument, buffer, false);
     RequireBank(second_digit);
     window.SetProgressVisible(true);
-    const ParameterBlock second = ReadChannelData(buffer, store, second_digit, [&](int n) {
-      ThrowIfInterrupted();
-      window.SetProgressPosition(kSamplesPerChannel + n);
-    });
+    const ParameterBlock second =
+        ReadChannelData(instrument, buffer, store, second_digit, [&](int n) {
+          ThrowIfInterrupted();
+          window.SetProgressPosition(kSamplesPerChannel + n);
+        });
     ChannelDescription& described = lines.second.emplace();
     described.digit = second_digit;
     described.scales.vertical = DeriveScale(second[kVerticalDigit], second[kVerticalPower]);
@@ -158,7 +172,7 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::filesystem::p
   window.SetProgressPosition(0);
   window.SetProgressVisible(false);
   run.progress_shown = false;
-  CloseInstrument();
+  CloseInstrument(instrument);
   run.instrument_open = false;
   window.SetWaitCursor(false);
   run.wait_cursor = false;
@@ -166,38 +180,56 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::filesystem::p
 
 }  // namespace
 
-TransferOutcome TransferCommand(TransferWindow& window) {
+TransferResult TransferCommand(TransferWindow& window, const TransferTimes& times) {
   std::filesystem::path path;
   if (!window.AskOutputFile(path)) {
-    return TransferOutcome::kCancelled;
+    return TransferResult(TransferOutcome::kCancelled);
   }
 
-  RunState run;
+  RunState run(times);
   try {
     RunTransfer(window, run, path);
-    return TransferOutcome::kCompleted;
-  } catch (const FatalReport& report) {
-    // Every line written so far reaches the file before the first box; the
-    // report then goes on as it stands, to the stop of the program.
-    const std::optional<EInOutError> close_failure = CloseFile(run);
-    report.ShowBoxes();
-    ReportCloseFailure(close_failure);
-    report.Stop();
-  } catch (const EInterrupted& interruption) {
+    return TransferResult(TransferOutcome::kCompleted);
+  } catch (const FatalBusError& failure) {
+    // Every line written so far reaches the file, the instrument goes
+    // offline and the bus is given back; the boxes are the program's to
+    // show, before it ends.
+    const std::optional<FileError> close_failure = CloseFile(run);
+    if (failure.InstrumentOpened() && run.instrument) {
+      run.bus->Ibonl(run.instrument->device, 0);
+    }
+    if (run.bus) {
+      run.bus->ReleaseAtFailure();
+    }
+    TransferResult result(TransferOutcome::kStopped);
+    result.end.error_boxes = failure.BoxTexts();
+    if (close_failure) {
+      result.end.close_failure = ExceptionBoxText(*close_failure);
+    }
+    return result;
+  } catch (const TransferInterrupted& interruption) {
     // The program is asked to end: everything is given back before the
     // message, which may be the last thing it shows.
-    const std::optional<EInOutError> close_failure = CloseFile(run);
+    const std::optional<FileError> close_failure = CloseFile(run);
     Release(window, run);
     ShowExceptionBox(interruption);
     ReportCloseFailure(close_failure);
-    return TransferOutcome::kInterrupted;
+    return TransferResult(TransferOutcome::kInterrupted);
   } catch (const std::exception& error) {
-    const std::optional<EInOutError> close_failure = CloseFile(run);
+    const std::optional<FileError> close_failure = CloseFile(run);
     ShowExceptionBox(error);
     ReportCloseFailure(close_failure);
     Release(window, run);
-    return TransferOutcome::kFailed;
+    return TransferResult(TransferOutcome::kFailed);
   }
 }
+
+void EndProgramIfStopped(const TransferResult& result) {
+  if (result.outcome == TransferOutcome::kStopped) {
+    EndProgram(result.end);
+  }
+}
+
+void ReleaseBusAtClose() { ReleaseDriverLibrary(); }
 
 }  // namespace acq

@@ -3,7 +3,13 @@
 // the clean-up.
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
+
+#include "acquisition/channel_protocol.hpp"
+#include "common/shell.hpp"
+#include "gpib/gpib_bus.hpp"
 
 #include "output/file_format.hpp"
 
@@ -36,6 +42,24 @@ enum class TransferOutcome {
   kFailed,       // ended through its error path, already reported
   kInterrupted,  // ended by an interruption (common/interruption.hpp), already
                  // reported: the program is expected to end
+  kStopped,      // ended by a fatal failure of the bus, not yet reported: the
+                 // program shows the boxes of its end, then ends
+};
+
+struct TransferResult {
+  explicit TransferResult(TransferOutcome ended, ProgramEnd boxes = {})
+      : outcome(ended), end(std::move(boxes)) {}
+  TransferOutcome outcome;
+  ProgramEnd end;  // kStopped: what the program shows before it ends
+};
+
+// How long a transfer waits, and what a test may see of it. The programs
+// take the defaults; the tests shorten the waits.
+struct TransferTimes {
+  std::chrono::milliseconds handshake_limit = kHandshakeLimit;  // "S" written again until then
+  ControllerTimes controller;
+  // Called with the bus as the transfer lets go of it.
+  std::function<void(const GpibBus&)> bus_ending;
 };
 
 // Runs one transfer. Whatever ends it early, the pending output is written
@@ -45,8 +69,17 @@ enum class TransferOutcome {
 //    command took is released (the progress bar reset and hidden, the cursor
 //    restored, the instrument cleared and taken offline).
 //  - An interruption: the same release, then "Transfert interrompu.".
-//  - A fatal driver failure (FatalReport): its boxes, then the rest of its
-//    report, which ends in ProgramStop.
-TransferOutcome TransferCommand(TransferWindow& window);
+//  - A fatal failure of the bus (a driver call that failed, a library that
+//    cannot be bound): the instrument taken offline, the bus given back,
+//    and kStopped with the boxes the program shows before it ends.
+TransferResult TransferCommand(TransferWindow& window, const TransferTimes& times = {});
+
+// The top of a program, after a transfer: a fatal failure's boxes and the
+// end of the program (the shell's Stop); otherwise nothing.
+void EndProgramIfStopped(const TransferResult& result);
+
+// What closing the main window does to the bus: one reference to the driver
+// library let go, when it is loaded.
+void ReleaseBusAtClose();
 
 }  // namespace acq

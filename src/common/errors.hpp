@@ -21,15 +21,15 @@ class Exception : public std::exception {
 };
 
 // A text that is not a whole number, or a header line that is too long.
-class EConvertError : public Exception {
+class ConversionError : public Exception {
  public:
   using Exception::Exception;
 };
 
 // Creating, writing or closing the acquisition file failed.
-class EInOutError : public Exception {
+class FileError : public Exception {
  public:
-  EInOutError(int code, const std::string& message) : Exception(message), code_(code) {}
+  FileError(int code, const std::string& message) : Exception(message), code_(code) {}
   int Code() const noexcept { return code_; }
 
  private:
@@ -37,19 +37,19 @@ class EInOutError : public Exception {
 };
 
 // A scale beyond the range of the floating-point types.
-class EOverflow : public Exception {
+class FloatOverflow : public Exception {
  public:
-  EOverflow() : Exception("Débordement flottant") {}
+  FloatOverflow() : Exception("Débordement flottant") {}
 };
 
 // The program was asked to stop (a signal, Ctrl+C) while the command ran.
-class EInterrupted : public Exception {
+class TransferInterrupted : public Exception {
  public:
-  EInterrupted() : Exception("Transfert interrompu") {}
+  TransferInterrupted() : Exception("Transfert interrompu") {}
 };
 
 // The instrument's conversation went wrong in a way the program refuses to go on with.
-class ETransferError : public Exception {
+class TransferError : public Exception {
  public:
   using Exception::Exception;
 };

@@ -90,7 +90,7 @@ std::string ConvertErrorMessage(std::string_view text) {
 std::int32_t TextToInt(std::string_view text) {
   std::int32_t value = 0;
   if (!TryTextToInt(text, value)) {
-    throw EConvertError(ConvertErrorMessage(text));
+    throw ConversionError(ConvertErrorMessage(text));
   }
   return value;
 }

@@ -11,7 +11,7 @@ namespace acq {
 // Leading blanks (spaces only) are skipped; then either an optional single
 // sign and decimal digits within the 32-bit range, or "$" and at most 8
 // significant hexadecimal digits taken as a two's-complement number.
-// Nothing may follow the digits. Anything else throws EConvertError
+// Nothing may follow the digits. Anything else throws ConversionError
 // "'<text>' n'est pas une valeur entière correcte" with the whole text given.
 std::int32_t TextToInt(std::string_view text);
 

@@ -165,7 +165,7 @@ bool InterruptionPending() noexcept { return g_pending.load() != 0; }
 
 void ThrowIfInterrupted() {
   if (InterruptionPending()) {
-    throw EInterrupted();
+    throw TransferInterrupted();
   }
 }
 

@@ -19,7 +19,7 @@ void InstallInterruptionHandlers();
 // Whether an interruption is pending. Safe from any thread.
 bool InterruptionPending() noexcept;
 
-// Throws EInterrupted when an interruption is pending.
+// Throws TransferInterrupted when an interruption is pending.
 void ThrowIfInterrupted();
 
 #if defined(_WIN32)

@@ -30,38 +30,32 @@ std::string ExceptionBoxText(const std::string& message) {
   return text.substr(0, text.find('\0'));
 }
 
-void ShowExceptionBox(const std::exception& error) {
+std::string ExceptionBoxText(const std::exception& error) {
   const auto* own = dynamic_cast<const Exception*>(&error);
-  g_shell->ExceptionBox(ExceptionBoxText(own != nullptr ? own->Message() : std::string(error.what())));
+  return ExceptionBoxText(own != nullptr ? own->Message() : std::string(error.what()));
 }
 
-void StopProgram() { throw ProgramStop{}; }
+void ShowExceptionBox(const std::exception& error) {
+  g_shell->ExceptionBox(ExceptionBoxText(error));
+}
 
-void FatalReport::ShowBoxes() const {
-  for (const std::string& text : error_boxes_) {
+void ShowProgramEndBoxes(const ProgramEnd& end) {
+  for (const std::string& text : end.error_boxes) {
     ShowErrorBox(text);
   }
+  if (end.close_failure) {
+    g_shell->ExceptionBox(*end.close_failure);
+  }
 }
 
-void FatalReport::Stop() const {
-  if (before_stop_) {
-    before_stop_();
-  }
-  StopProgram();
+void EndProgram(const ProgramEnd& end) {
+  ShowProgramEndBoxes(end);
+  g_shell->Stop();
 }
 
 void RunHandler(const std::function<void()>& handler) noexcept {
   try {
     handler();
-  } catch (const ProgramStop&) {
-    g_shell->Stop();
-  } catch (const FatalReport& report) {
-    report.ShowBoxes();
-    try {
-      report.Stop();
-    } catch (const ProgramStop&) {
-    }
-    g_shell->Stop();
   } catch (const std::exception& error) {
     ShowExceptionBox(error);
   } catch (...) {

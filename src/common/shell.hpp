@@ -4,8 +4,8 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace acq {
@@ -37,38 +37,23 @@ void ShowNotice(const std::string& text);
 // as a C string would be.
 void ShowExceptionBox(const std::exception& error);
 std::string ExceptionBoxText(const std::string& message);
+std::string ExceptionBoxText(const std::exception& error);
 
-// Thrown by StopProgram: unwinds the running handler so that what it holds is
-// released, and is turned into the shell's Stop where the handler was entered.
-// Not a std::exception, so no ordinary handler catches it.
-struct ProgramStop {};
-
-// Ends the program (through ProgramStop and RunHandler). Never returns.
-[[noreturn]] void StopProgram();
-
-// A failure that ends the program: its error boxes, then what must be done
-// before the stop (the instrument taken offline, the driver released). It is
-// thrown where the failure is found and reported where it is caught, so that
-// a command that holds the output file closes it before the first box
-// appears. Not a std::exception, so no ordinary handler catches it.
-class FatalReport {
- public:
-  FatalReport(std::vector<std::string> error_boxes, std::function<void()> before_stop)
-      : error_boxes_(std::move(error_boxes)), before_stop_(std::move(before_stop)) {}
-
-  // The error boxes, one after the other.
-  void ShowBoxes() const;
-  // What comes before the stop, then StopProgram. Never returns.
-  [[noreturn]] void Stop() const;
-
- private:
-  std::vector<std::string> error_boxes_;
-  std::function<void()> before_stop_;
+// What a fatal failure leaves for the top of the program to show before it
+// ends: its error boxes, then the exception box of a file that could not be
+// closed, if any. Whatever the failure held is given back by then.
+struct ProgramEnd {
+  std::vector<std::string> error_boxes;
+  std::optional<std::string> close_failure;  // the exception box's text
 };
 
+// The boxes of `end`, one after the other.
+void ShowProgramEndBoxes(const ProgramEnd& end);
+// The boxes of `end`, then the shell's Stop. Never returns.
+void EndProgram(const ProgramEnd& end);
+
 // Runs an event handler: an exception that escapes it is shown in the
-// exception box and the program goes on; a fatal report is shown and ends
-// the process, as a stop does.
+// exception box and the program goes on.
 void RunHandler(const std::function<void()>& handler) noexcept;
 
 }  // namespace acq

@@ -125,14 +125,14 @@ BusSetting FindBusSetting() {
   return {std::string(kDriver), ""};
 }
 
-EBusSetting::EBusSetting(const BusSetting& setting)
+BadBusSetting::BadBusSetting(const BusSetting& setting)
     : Exception("Réglage du bus incorrect (" + setting.origin + ") : '" + setting.text + "'") {}
 
 BusChoice ChosenBus() {
   const BusSetting setting = FindBusSetting();
   const auto choice = ParseBusChoice(setting.text);
   if (!choice) {
-    throw EBusSetting(setting);
+    throw BadBusSetting(setting);
   }
   return *choice;
 }

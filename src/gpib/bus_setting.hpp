@@ -54,12 +54,12 @@ void SetBusOption(std::optional<std::string> text);
 BusSetting FindBusSetting();
 
 // A bus setting that is not one of the three forms.
-class EBusSetting : public Exception {
+class BadBusSetting : public Exception {
  public:
-  explicit EBusSetting(const BusSetting& setting);
+  explicit BadBusSetting(const BusSetting& setting);
 };
 
-// The setting in force, read; throws EBusSetting when it is malformed.
+// The setting in force, read; throws BadBusSetting when it is malformed.
 BusChoice ChosenBus();
 
 }  // namespace acq

@@ -41,6 +41,13 @@ void* LookUpSymbol(void* library, const char* name) noexcept {
 
 void FreeLibraryHandle(void* library) noexcept { FreeLibrary(static_cast<HMODULE>(library)); }
 
+void ReleaseLoadedLibrary(const char* file) noexcept {
+  // The module already loaded, without a reference of its own.
+  if (HMODULE module = GetModuleHandleA(file)) {
+    FreeLibrary(module);
+  }
+}
+
 #else
 
 void* LoadLibraryByName(const char* file, std::string& error) {
@@ -57,6 +64,14 @@ void* LoadLibraryByName(const char* file, std::string& error) {
 void* LookUpSymbol(void* library, const char* name) noexcept { return dlsym(library, name); }
 
 void FreeLibraryHandle(void* library) noexcept { dlclose(library); }
+
+void ReleaseLoadedLibrary(const char* file) noexcept {
+  // Finding the loaded library adds a reference: two closes let go of one.
+  if (void* library = dlopen(file, RTLD_NOW | RTLD_NOLOAD)) {
+    dlclose(library);
+    dlclose(library);
+  }
+}
 
 #endif
 

@@ -11,5 +11,8 @@ namespace acq {
 void* LoadLibraryByName(const char* file, std::string& error);
 void* LookUpSymbol(void* library, const char* name) noexcept;
 void FreeLibraryHandle(void* library) noexcept;
+// Lets go of one reference to the library loaded under `file`, if it is
+// loaded, without needing its handle.
+void ReleaseLoadedLibrary(const char* file) noexcept;
 
 }  // namespace acq

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "gpib/gpib_driver.hpp"
+#include "gpib/gpib_bus.hpp"
 #include "gpib/prologix_controller.hpp"
 
 namespace acq {
@@ -26,55 +26,75 @@ constexpr long long kTimeoutMicros[] = {
     100000, 300000,  1000000,  3000000,   10000000,  30000000,   100000000,   300000000,   1000000000};
 constexpr int kHighestTimeoutCode = 17;
 
-std::int32_t status_word = 0;
-std::int32_t error_code = 0;
-std::int32_t byte_count = 0;
+// The driver's calls, played by a controller on the port that the setting
+// names: ibdev opens the port and sets the controller up, ibonl's offline
+// gives the instrument back to its front panel and closes the port.
+class ControllerBus final : public GpibBus {
+ public:
+  ControllerBus(const BusChoice& setting, const ControllerTimes& times)
+      : setting_(setting), times_(times) {}
+  // The port closes, if still open, without "++loc".
+  ~ControllerBus() override = default;
 
-BusChoice adapter_bus;
-std::unique_ptr<PrologixController> controller;
-std::chrono::microseconds call_timeout{0};
-long read_commands = 0;  // of the last port, kept once it is closed
+  int Ibdev(int board, int pad, int sad, int tmo, int eot, int eos) override;
+  int Ibclr(int ud) override;
+  int Ibonl(int ud, int online) override;
+  int Ibrd(int ud, void* buffer, std::size_t count) override;
+  int Ibwrt(int ud, const void* buffer, std::size_t count) override;
+  BusStatus Status() const override { return status_; }
+  void ReleaseAtFailure() override { Close(); }
 
-int Finish(std::int32_t status, std::int32_t error, long long count) {
-  status_word = status;
-  error_code = error;
-  byte_count = static_cast<std::int32_t>(count);
-  return status;
-}
-
-// The driver's system error: the platform's error number in the count.
-int FailSystem(int system_error) { return Finish(ERR, kEdvr, system_error); }
-
-Deadline CallDeadline() {
-  return call_timeout.count() > 0 ? Clock::now() + call_timeout : Deadline::max();
-}
-
-bool Open(int ud) { return ud == kDescriptor && controller != nullptr; }
-
-// The status of a call from what the line did: `done_count` bytes moved when
-// it succeeded; a timeout counts the bytes it moved when `count_on_timeout`.
-int Outcome(const PortResult& result, long long done_count, bool count_on_timeout) {
-  switch (result.status) {
-    case PortResult::Status::kDone:
-      return Finish(kCmpl, 0, done_count);
-    case PortResult::Status::kTimedOut:
-      return Finish(ERR | kTmo | kCmpl, kEabo,
-                    count_on_timeout ? static_cast<long long>(result.bytes) : 0);
-    case PortResult::Status::kFailed:
-      break;
+  long ReadCommands() const {
+    return controller_ != nullptr ? controller_->ReadCommands() : read_commands_;
   }
-  return FailSystem(result.system_error);
-}
 
-void Close() {
-  if (controller != nullptr) {
-    read_commands = controller->ReadCommands();
-    controller.reset();
+ private:
+  int Finish(std::int32_t status, std::int32_t error, long long count) {
+    status_ = {status, error, static_cast<std::int32_t>(count)};
+    return status;
   }
-}
 
-int GPIB_CALL AdapterIbdev(int board, int pad, int sad, int tmo, int eot, int eos) {
-  Close();  // a port that an earlier transfer left open
+  // The driver's system error: the platform's error number in the count.
+  int FailSystem(int system_error) { return Finish(ERR, kEdvr, system_error); }
+
+  Deadline CallDeadline() const {
+    return call_timeout_.count() > 0 ? Clock::now() + call_timeout_ : Deadline::max();
+  }
+
+  bool Open(int ud) const { return ud == kDescriptor && controller_ != nullptr; }
+
+  // The status of a call from what the line did: `done_count` bytes moved when
+  // it succeeded; a timeout counts the bytes it moved when `count_on_timeout`.
+  int Outcome(const PortResult& result, long long done_count, bool count_on_timeout) {
+    switch (result.status) {
+      case PortResult::Status::kDone:
+        return Finish(kCmpl, 0, done_count);
+      case PortResult::Status::kTimedOut:
+        return Finish(ERR | kTmo | kCmpl, kEabo,
+                      count_on_timeout ? static_cast<long long>(result.bytes) : 0);
+      case PortResult::Status::kFailed:
+        break;
+    }
+    return FailSystem(result.system_error);
+  }
+
+  void Close() {
+    if (controller_ != nullptr) {
+      read_commands_ = controller_->ReadCommands();
+      controller_.reset();
+    }
+  }
+
+  BusChoice setting_;
+  ControllerTimes times_;
+  BusStatus status_;
+  std::unique_ptr<PrologixController> controller_;
+  std::chrono::microseconds call_timeout_{0};
+  long read_commands_ = 0;  // of the last port, kept once it is closed
+};
+
+int ControllerBus::Ibdev(int board, int pad, int sad, int tmo, int eot, int eos) {
+  Close();  // a port that an earlier call left open
   if (board != 0) {
     Finish(ERR, kEneb, 0);
     return -1;
@@ -88,109 +108,70 @@ int GPIB_CALL AdapterIbdev(int board, int pad, int sad, int tmo, int eot, int eo
     Finish(ERR, kEcap, 0);  // reads end at EOI only
     return -1;
   }
-  call_timeout = std::chrono::microseconds(kTimeoutMicros[tmo]);
+  call_timeout_ = std::chrono::microseconds(kTimeoutMicros[tmo]);
+  const bool limited = times_.call_limit.count() > 0;
+  if (limited && (call_timeout_.count() == 0 || times_.call_limit < call_timeout_)) {
+    call_timeout_ = times_.call_limit;
+  }
   const Deadline deadline = CallDeadline();
   int system_error = 0;
-  std::unique_ptr<BytePort> port = OpenBytePort(adapter_bus, deadline, system_error);
+  std::unique_ptr<BytePort> port = OpenBytePort(setting_, deadline, system_error);
   if (port == nullptr) {
     FailSystem(system_error);
     return -1;
   }
-  auto opened = std::make_unique<PrologixController>(std::move(port));
+  auto opened = std::make_unique<PrologixController>(std::move(port), times_);
   const PortResult configured = opened->Configure({pad, sad, eot != 0}, deadline);
   if (configured.status != PortResult::Status::kDone) {
     FailSystem(configured.status == PortResult::Status::kFailed ? configured.system_error
                                                                  : TimedOutErrorNumber());
     return -1;
   }
-  controller = std::move(opened);
-  read_commands = 0;
+  controller_ = std::move(opened);
+  read_commands_ = 0;
   Finish(kCmpl, 0, 0);
   return kDescriptor;
 }
 
-int GPIB_CALL AdapterIbclr(int ud) {
+int ControllerBus::Ibclr(int ud) {
   if (!Open(ud)) return FailSystem(0);
-  return Outcome(controller->Clear(CallDeadline()), 0, false);
+  return Outcome(controller_->Clear(CallDeadline()), 0, false);
 }
 
-int GPIB_CALL AdapterIbonl(int ud, int online) {
+int ControllerBus::Ibonl(int ud, int online) {
   if (!Open(ud)) return FailSystem(0);
   if (online != 0) return Finish(kCmpl, 0, 0);
-  const PortResult local = controller->Command("++loc", CallDeadline());
+  const PortResult local = controller_->Command("++loc", CallDeadline());
   Close();
   return Outcome(local, 0, false);
 }
 
-int GPIB_CALL AdapterIbrd(int ud, void* buffer, GpibCount count) {
+int ControllerBus::Ibrd(int ud, void* buffer, std::size_t count) {
   const auto size = static_cast<long long>(count);
   if (!Open(ud)) return FailSystem(0);
   if (size < 0 || (buffer == nullptr && size > 0)) return Finish(ERR, kEarg, 0);
-  const PortResult read = controller->ReadData(static_cast<char*>(buffer),
-                                               static_cast<std::size_t>(size), CallDeadline());
+  const PortResult read = controller_->ReadData(static_cast<char*>(buffer),
+                                                static_cast<std::size_t>(size), CallDeadline());
   return Outcome(read, static_cast<long long>(read.bytes), true);
 }
 
-int GPIB_CALL AdapterIbwrt(int ud, const void* buffer, GpibCount count) {
+int ControllerBus::Ibwrt(int ud, const void* buffer, std::size_t count) {
   const auto size = static_cast<long long>(count);
   if (!Open(ud)) return FailSystem(0);
   if (size < 0 || (buffer == nullptr && size > 0)) return Finish(ERR, kEarg, 0);
   const std::string_view bytes(static_cast<const char*>(buffer), static_cast<std::size_t>(size));
-  return Outcome(controller->WriteData(bytes, CallDeadline()), size, false);
-}
-
-int GPIB_CALL AdapterIbrsp(int ud, char* poll_byte) {
-  if (!Open(ud)) return FailSystem(0);
-  if (poll_byte == nullptr) return Finish(ERR, kEarg, 0);
-  std::string answer;
-  const PortResult asked = controller->Query("++spoll", answer, CallDeadline());
-  if (asked.status != PortResult::Status::kDone) {
-    return Outcome(asked, 0, false);
-  }
-  int value = 0;
-  if (answer.empty() || answer.size() > 3 ||
-      answer.find_first_not_of("0123456789") != std::string::npos ||
-      (value = std::stoi(answer)) > 255) {
-    return FailSystem(0);  // not a poll byte: not a controller we understand
-  }
-  *poll_byte = static_cast<char>(value);
-  return Finish(kCmpl, 0, 0);
-}
-
-int GPIB_CALL AdapterIbtrg(int ud) {
-  if (!Open(ud)) return FailSystem(0);
-  return Outcome(controller->Command("++trg", CallDeadline()), 0, false);
-}
-
-// Every call of the adapter completes before it returns: nothing to wait for.
-int GPIB_CALL AdapterIbwait(int ud, int) {
-  if (!Open(ud)) return FailSystem(0);
-  return Finish(kCmpl, 0, 0);
+  return Outcome(controller_->WriteData(bytes, CallDeadline()), size, false);
 }
 
 }  // namespace
 
-void BindAdapter(const BusChoice& bus) {
-  adapter_bus = bus;
-  ibclr = &AdapterIbclr;
-  ibdev = &AdapterIbdev;
-  ibonl = &AdapterIbonl;
-  ibrd = &AdapterIbrd;
-  ibrsp = &AdapterIbrsp;
-  ibtrg = &AdapterIbtrg;
-  ibwait = &AdapterIbwait;
-  ibwrt = &AdapterIbwrt;
-  IbstaSource = StatusSource{&status_word, nullptr};
-  IberrSource = StatusSource{&error_code, nullptr};
-  IbcntSource = StatusSource{&byte_count, nullptr};
+std::unique_ptr<GpibBus> OpenControllerBus(const BusChoice& setting, const ControllerTimes& times) {
+  return std::make_unique<ControllerBus>(setting, times);
 }
 
-bool AdapterBound() { return ibdev == &AdapterIbdev; }
-
-void CloseAdapterPort() { Close(); }
-
-long AdapterReadCommands() {
-  return controller != nullptr ? controller->ReadCommands() : read_commands;
+long ControllerReadCommands(const GpibBus& bus) {
+  const auto* controller = dynamic_cast<const ControllerBus*>(&bus);
+  return controller != nullptr ? controller->ReadCommands() : 0;
 }
 
 }  // namespace acq

@@ -1,21 +1,19 @@
 #pragma once
-// The driver's eight entry points and three status values, played by a
-// Prologix-compatible controller on the port that the bus setting names.
-// They are bound into the same references as the driver library's, so the
-// conversation, the transfer and the failure report work unchanged.
+// The bus over a Prologix-compatible controller on the port that the bus
+// setting names: the driver's calls played in the controller's "++"
+// language, with the driver's status words, error codes and counts.
+
+#include <memory>
 
 #include "gpib/bus_setting.hpp"
+#include "gpib/gpib_bus.hpp"
 
 namespace acq {
 
-// Points the entry points and the status references at the adapter for `bus`.
-void BindAdapter(const BusChoice& bus);
-bool AdapterBound();
+std::unique_ptr<GpibBus> OpenControllerBus(const BusChoice& setting, const ControllerTimes& times);
 
-// Closes the adapter's port when one is open (without "++loc").
-void CloseAdapterPort();
-
-// How many "++read" commands the adapter sent since its last ibdev.
-long AdapterReadCommands();
+// How many "++read" commands a controller's bus sent since its last ibdev;
+// 0 for a bus of another kind.
+long ControllerReadCommands(const GpibBus& bus);
 
 }  // namespace acq

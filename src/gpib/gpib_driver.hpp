@@ -1,9 +1,11 @@
 #pragma once
-// The GPIB driver library, bound at run time by file name, and the driver
-// state that every transfer shares.
+// The bus over the GPIB driver library, bound at run time by file name.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+
+#include "gpib/gpib_bus.hpp"
 
 #if defined(_WIN32) && !defined(_WIN64)
 #define GPIB_CALL __stdcall
@@ -69,46 +71,15 @@ struct StatusSource {
   }
 };
 
-// Driver state, for the whole run.
-extern void* GpibLibrary;  // module handle, nullptr when none
-extern IbclrFn ibclr;
-extern IbdevFn ibdev;
-extern IbonlFn ibonl;
-extern IbrdFn ibrd;
-extern IbrspFn ibrsp;
-extern IbtrgFn ibtrg;
-extern IbwaitFn ibwait;
-extern IbwrtFn ibwrt;
-extern StatusSource IbstaSource;
-extern StatusSource IberrSource;
-extern StatusSource IbcntSource;
-extern std::int32_t GpibDevice;  // the oscilloscope's descriptor
+// Opens the bus over the driver library: loads it (one more reference at
+// every call) and looks up its eleven symbols. The reference is kept when the
+// bus ends, for the next transfer, until ReleaseDriverLibrary or a fatal
+// failure. A library that cannot be loaded or bound throws BindingFailure,
+// once what was loaded is released.
+std::unique_ptr<GpibBus> OpenDriverBus(const BusChoice& setting, const ControllerTimes& times);
 
-// The status word, error code and byte count of the last call.
-inline std::int32_t Ibsta() { return IbstaSource.Read(); }
-inline std::int32_t Iberr() { return IberrSource.Read(); }
-inline std::int32_t Ibcnt() { return IbcntSource.Read(); }
-
-inline constexpr std::int32_t ERR = 0x8000;
-
-// Loads the library (one more reference at every call) and looks up its
-// eleven symbols. On failure it throws the FatalReport of the error box, the
-// release where something was loaded, and the stop of the program. Returns
-// only when all were found.
-void LoadGpibDriver();
-
-struct BusChoice;
-
-// Binds the bus that the setting names: the driver library (LoadGpibDriver),
-// or a Prologix-compatible controller (gpib/gpib_adapter.hpp).
-void BindBus(const BusChoice& bus);
-
-// What closing the main window does: one release when a library is held,
-// and the adapter's port closed when one is still open.
-void ReleaseGpibDriver();
-
-// What the failure report releases before the stop: the library, or, when
-// the adapter is bound, its port if still open.
-void ReleaseBoundBackEnd();
+// What closing the main window does: one reference to the driver library
+// let go, when it is loaded.
+void ReleaseDriverLibrary();
 
 }  // namespace acq

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "common/shell.hpp"
-#include "gpib/gpib_driver.hpp"
 
 namespace acq {
 namespace {
@@ -53,14 +51,9 @@ std::array<std::string, 4> GpibFailureTexts(const std::string& label, std::int32
           std::string("iberr ===> ") + ErrorCodeName(error), "ibcntl = " + std::to_string(count)};
 }
 
-void GpibFailure(const std::string& label) {
-  // The status as it is now; the boxes come once the caller has closed its
-  // file, and the device goes offline after them.
-  const auto texts = GpibFailureTexts(label, Ibsta(), Iberr(), Ibcnt());
-  throw FatalReport({texts.begin(), texts.end()}, [] {
-    ibonl(GpibDevice, 0);
-    ReleaseBoundBackEnd();
-  });
+std::vector<std::string> DriverCallFailure::BoxTexts() const {
+  const auto texts = GpibFailureTexts(label_, status_.status, status_.error, status_.count);
+  return {texts.begin(), texts.end()};
 }
 
 }  // namespace acq

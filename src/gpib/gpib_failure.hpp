@@ -1,10 +1,15 @@
 #pragma once
-// The report of a failed driver call: four error boxes, the device taken
-// offline, the library released and the program stopped.
+// The failures of the bus that end the program: a driver call that failed,
+// shown in four error boxes, and a driver library that could not be bound,
+// shown in one.
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <string>
+#include <vector>
+
+#include "gpib/gpib_bus.hpp"
 
 namespace acq {
 
@@ -12,11 +17,44 @@ namespace acq {
 std::array<std::string, 4> GpibFailureTexts(const std::string& label, std::int32_t status,
                                             std::int32_t error, std::int32_t count);
 
-// Reports the driver's present status under `label` ("1-ibdev error",
-// "2-ibrd error") and stops the program. Never returns: throws the
-// FatalReport of the four boxes, then ibonl on the device and the release of
-// the library, which RunHandler or the transfer command (once its file is
-// closed) shows and carries out.
-[[noreturn]] void GpibFailure(const std::string& label);
+// Thrown when a bus failure ends the transfer and then the program.
+class FatalBusError : public std::exception {
+ public:
+  // The error boxes that report it, in order.
+  virtual std::vector<std::string> BoxTexts() const = 0;
+  // Whether the instrument was opened, and must be taken offline.
+  virtual bool InstrumentOpened() const = 0;
+};
+
+// A driver call that failed, under its label ("1-ibdev error", "2-ibrd
+// error"), with the bus's status right after it.
+class DriverCallFailure final : public FatalBusError {
+ public:
+  DriverCallFailure(std::string label, const BusStatus& status)
+      : label_(std::move(label)), status_(status) {}
+  const char* what() const noexcept override { return label_.c_str(); }
+  const std::string& Label() const noexcept { return label_; }
+  const BusStatus& Status() const noexcept { return status_; }
+  std::vector<std::string> BoxTexts() const override;
+  // Offline "whatever the descriptor holds", a failed ibdev's too.
+  bool InstrumentOpened() const override { return true; }
+
+ private:
+  std::string label_;
+  BusStatus status_;
+};
+
+// The driver library could not be loaded, or lacks a name; whatever was
+// loaded is already released.
+class BindingFailure final : public FatalBusError {
+ public:
+  explicit BindingFailure(std::string text) : text_(std::move(text)) {}
+  const char* what() const noexcept override { return text_.c_str(); }
+  std::vector<std::string> BoxTexts() const override { return {text_}; }
+  bool InstrumentOpened() const override { return false; }
+
+ private:
+  std::string text_;
+};
 
 }  // namespace acq

@@ -7,9 +7,9 @@ namespace acq {
 namespace {
 
 constexpr char kEscape = 0x1B;
-// A read with nothing arriving for this long has ended on the controller's
-// side: its own wait for the instrument is shorter.
-constexpr auto kReadOver = kControllerReadTimeout + std::chrono::milliseconds(500);
+// A read with nothing arriving for the controller's own wait for the
+// instrument and this much more has ended on the controller's side.
+constexpr std::chrono::milliseconds kReadOverMargin{500};
 constexpr std::chrono::milliseconds kAskAgain{1000};
 constexpr std::size_t kChunk = 16384;
 
@@ -30,7 +30,7 @@ std::string FirstWord(const std::string& line) {
 
 }  // namespace
 
-std::string DataLine(std::string_view bytes) {
+std::string ControllerDataLine(std::string_view bytes) {
   std::string line;
   line.reserve(bytes.size() * 2 + 1);
   for (const char c : bytes) {
@@ -43,7 +43,9 @@ std::string DataLine(std::string_view bytes) {
   return line;
 }
 
-PrologixController::PrologixController(std::unique_ptr<BytePort> port) : port_(std::move(port)) {}
+PrologixController::PrologixController(std::unique_ptr<BytePort> port,
+                                       const ControllerTimes& times)
+    : port_(std::move(port)), times_(times) {}
 
 PortResult PrologixController::Send(const std::string& line, Deadline deadline) {
   return port_->Write(line.data(), line.size(), deadline);
@@ -95,7 +97,7 @@ PortResult PrologixController::Configure(const DeviceAddress& device, Deadline d
   port_->DropInput();
   ForgetPending();
   std::string line;
-  const Deadline answer_deadline = Earlier(deadline, DeadlineAfter(kControllerAnswerBound));
+  const Deadline answer_deadline = Earlier(deadline, DeadlineAfter(times_.answer_bound));
   for (;;) {
     const PortResult sent = Send("++ver\n", answer_deadline);
     if (sent.status != PortResult::Status::kDone) {
@@ -116,13 +118,13 @@ PortResult PrologixController::Configure(const DeviceAddress& device, Deadline d
   }
   const std::string setup = "++mode 1\n++addr " + address + "\n++auto 0\n++eoi " +
                             (device.eoi ? "1" : "0") + "\n++eos 3\n++eot_enable 0\n++read_tmo_ms " +
-                            std::to_string(kControllerReadTimeout.count()) + "\n++addr\n";
+                            std::to_string(times_.read_timeout.count()) + "\n++addr\n";
   const PortResult sent = Send(setup, deadline);
   if (sent.status != PortResult::Status::kDone) {
     return sent;
   }
   // Answers to a ++ver asked again come before the address.
-  const Deadline sync_deadline = Earlier(deadline, DeadlineAfter(kControllerAnswerBound));
+  const Deadline sync_deadline = Earlier(deadline, DeadlineAfter(times_.answer_bound));
   do {
     const PortResult answered = ReadLine(line, sync_deadline);
     if (answered.status != PortResult::Status::kDone) {
@@ -136,7 +138,7 @@ PortResult PrologixController::Configure(const DeviceAddress& device, Deadline d
 
 PortResult PrologixController::WriteData(std::string_view bytes, Deadline deadline) {
   read_under_way_ = false;
-  return Send(DataLine(bytes), deadline);
+  return Send(ControllerDataLine(bytes), deadline);
 }
 
 PortResult PrologixController::Command(std::string_view command, Deadline deadline) {
@@ -172,7 +174,7 @@ PortResult PrologixController::ReadData(char* buffer, std::size_t size, Deadline
       last_arrival_ = Clock::now();
       ++read_commands_;
     }
-    const PortResult got = Receive(Earlier(deadline, last_arrival_ + kReadOver));
+    const PortResult got = Receive(Earlier(deadline, last_arrival_ + times_.read_timeout + kReadOverMargin));
     if (got.status == PortResult::Status::kDone) {
       last_arrival_ = Clock::now();
       continue;

@@ -10,20 +10,13 @@
 #include <string_view>
 
 #include "gpib/byte_port.hpp"
+#include "gpib/gpib_bus.hpp"
 
 namespace acq {
 
-// How long the controller itself waits for the instrument's next byte in a
-// read (++read_tmo_ms; 3000 is the most every controller takes).
-inline constexpr std::chrono::milliseconds kControllerReadTimeout{3000};
-// How long ++ver may take to be answered after the port opens. An AR488 on an
-// Arduino restarts when its serial port is opened and hears nothing for a
-// second or two.
-inline constexpr std::chrono::milliseconds kControllerAnswerBound{5000};
-
 // The bytes of a data line: CR, LF, ESC and "+" each preceded by ESC, then
 // the LF that ends the line.
-std::string DataLine(std::string_view bytes);
+std::string ControllerDataLine(std::string_view bytes);
 
 struct DeviceAddress {
   int primary = 0;
@@ -33,7 +26,10 @@ struct DeviceAddress {
 
 class PrologixController {
  public:
-  explicit PrologixController(std::unique_ptr<BytePort> port);
+  // `times`: how long ++ver may take to be answered once the port is open,
+  // and how long the controller itself waits for the instrument's next byte
+  // in a read.
+  explicit PrologixController(std::unique_ptr<BytePort> port, const ControllerTimes& times = {});
 
   // Waits for the answer to ++ver (asked again each second while nothing
   // comes), then makes it the controller in charge of `device`, with reads
@@ -75,6 +71,7 @@ class PrologixController {
   void ForgetPending();
 
   std::unique_ptr<BytePort> port_;
+  ControllerTimes times_;
   std::string arrived_;   // bytes received, from `used_` on not yet given out
   std::size_t used_ = 0;
   bool read_under_way_ = false;

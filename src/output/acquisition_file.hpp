@@ -24,7 +24,7 @@ class AcquisitionFile {
 
   // Opens the file of that name for writing, creating it when it is not
   // there; an existing file keeps its bytes until the first write, which
-  // empties it first. Throws EInOutError. Windows: through the UTF-16
+  // empties it first. Throws FileError. Windows: through the UTF-16
   // calls, a path longer than MAX_PATH included.
   explicit AcquisitionFile(const std::filesystem::path& path);
   // Writes what is pending and closes, ignoring failures: only for a file
@@ -33,7 +33,7 @@ class AcquisitionFile {
   AcquisitionFile(const AcquisitionFile&) = delete;
   AcquisitionFile& operator=(const AcquisitionFile&) = delete;
 
-  // Appends the line and CR LF. Throws EInOutError; after a failure the file
+  // Appends the line and CR LF. Throws FileError; after a failure the file
   // takes no further line.
   void WriteLine(std::string_view line);
   // The same for the line that `make` appends to the string it is given:
@@ -50,9 +50,9 @@ class AcquisitionFile {
     }
     EndLine();
   }
-  // Writes the whole blocks pending. Throws EInOutError.
+  // Writes the whole blocks pending. Throws FileError.
   void WriteWholeBlocks();
-  // Writes what is pending and closes. Throws EInOutError. Does nothing when
+  // Writes what is pending and closes. Throws FileError. Does nothing when
   // already closed.
   void Close();
   bool IsOpen() const noexcept;

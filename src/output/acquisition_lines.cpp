@@ -49,7 +49,7 @@ void WriteHeaderBlock(AcquisitionFile& file, std::int32_t channel_digit,
     line.append(separator);
     line += std::to_string(block[i]);
     if (line.size() > kHeaderLineLimit) {
-      throw EConvertError("Résultat de Format supérieur à 4096 caractères");
+      throw ConversionError("Résultat de Format supérieur à 4096 caractères");
     }
     file.WriteLine(line);
   }
@@ -66,7 +66,7 @@ class SampleValueTexts {
   SampleValueTexts(double scale, char decimal_separator)
       : scale_(scale), decimal_separator_(decimal_separator) {}
 
-  // Throws EConvertError when `text` is not a whole number.
+  // Throws ConversionError when `text` is not a whole number.
   void Append(std::string& line, std::string_view text) {
     const std::int32_t value = TextToInt(text);
     Entry& entry = entries_[static_cast<std::uint32_t>(value) % kEntries];

@@ -29,7 +29,7 @@ inline constexpr std::array<const char*, 8> kParameterNames = {
 // the blank before the separator text: "H-zero(0) ".
 std::string HeaderLinePrefix(std::size_t index, std::int32_t channel_digit);
 
-// The 8 header lines of a channel's parameter block. Throws EConvertError
+// The 8 header lines of a channel's parameter block. Throws ConversionError
 // "Résultat de Format supérieur à 4096 caractères" for a line over 4096
 // characters (that line and the ones after it are not written).
 void WriteHeaderBlock(AcquisitionFile& file, std::int32_t channel_digit,
@@ -56,14 +56,14 @@ struct DataLineInputs {
 };
 
 // Writes the 4000 data lines, all in the raw layout or all converted. An
-// interruption is noticed before each line (EInterrupted). A converted line
-// whose sample text is not a whole number is not written, and EConvertError
+// interruption is noticed before each line (TransferInterrupted). A converted line
+// whose sample text is not a whole number is not written, and ConversionError
 // names that text.
 void WriteDataLines(AcquisitionFile& file, const DataLineInputs& inputs, bool raw);
 
 // Data lines 1 to `count` (at most 4000), each handed to `take` without its
 // CR LF: the same text WriteDataLines writes, for a reader that wants it in
-// memory. EConvertError as WriteDataLines.
+// memory. ConversionError as WriteDataLines.
 void MakeDataLines(const DataLineInputs& inputs, bool raw, int count,
                    const std::function<void(int n, std::string_view line)>& take);
 

@@ -72,11 +72,11 @@ int InOutErrorCode(int platform_error, bool creating) noexcept {
   const int code = InOutErrorCode(platform_error, creating);
   if (code == 0) {
     // No text of its own: the number shown is the system's.
-    throw EInOutError(platform_error, "Erreur E/S " + std::to_string(platform_error));
+    throw FileError(platform_error, "Erreur E/S " + std::to_string(platform_error));
   }
-  throw EInOutError(code, InOutErrorMessage(code));
+  throw FileError(code, InOutErrorMessage(code));
 }
 
-[[noreturn]] void RaiseFileInUse() { throw EInOutError(kFileInUse, InOutErrorMessage(kFileInUse)); }
+[[noreturn]] void RaiseFileInUse() { throw FileError(kFileInUse, InOutErrorMessage(kFileInUse)); }
 
 }  // namespace acq

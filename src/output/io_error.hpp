@@ -15,10 +15,10 @@ std::string InOutErrorMessage(int code);
 // the errno itself ("Erreur E/S <errno>").
 int InOutErrorCode(int platform_error, bool creating) noexcept;
 
-// Throws EInOutError for a platform error.
+// Throws FileError for a platform error.
 [[noreturn]] void RaiseInOutError(int platform_error, bool creating);
 
-// Throws the EInOutError of a file that another writer holds: on every
+// Throws the FileError of a file that another writer holds: on every
 // platform the code of Windows' sharing violation, 32, "Erreur E/S 32".
 [[noreturn]] void RaiseFileInUse();
 

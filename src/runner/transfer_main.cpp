@@ -166,7 +166,7 @@ static int TransferFromCommandLine(int argc, char** argv,
   }
   try {
     acq::ChosenBus();  // a malformed bus setting, wherever it comes from, is a usage error
-  } catch (const acq::EBusSetting& error) {
+  } catch (const acq::BadBusSetting& error) {
     return Usage(error.what());
   }
 
@@ -182,12 +182,13 @@ static int TransferFromCommandLine(int argc, char** argv,
   acq::SetShell(&shell);
   acq::ReadDecimalSeparator();
 
-  acq::TransferOutcome outcome = acq::TransferOutcome::kFailed;
-  acq::RunHandler([&] { outcome = acq::TransferCommand(window); });
-  if (outcome == acq::TransferOutcome::kInterrupted) {
+  acq::TransferResult result(acq::TransferOutcome::kFailed);
+  acq::RunHandler([&] { result = acq::TransferCommand(window); });
+  acq::EndProgramIfStopped(result);  // a fatal failure's boxes, then exit status 1
+  if (result.outcome == acq::TransferOutcome::kInterrupted) {
     acq::EndInterruptedProcess();
   }
-  if (outcome != acq::TransferOutcome::kCompleted) {
+  if (result.outcome != acq::TransferOutcome::kCompleted) {
     return kFailureStatus;
   }
   // The data file is complete and closed: its picture comes after it.

@@ -14,8 +14,9 @@
 #include "e2e/transfer_fixture.hpp"
 #include "gpib/bus_setting.hpp"
 #include "gpib/gpib_adapter.hpp"
-#include "gpib/gpib_driver.hpp"
+#include "gpib/gpib_bus.hpp"
 #include "support/bus_under_test.hpp"
+#include "support/short_times.hpp"
 
 namespace acq::test {
 namespace {
@@ -36,10 +37,12 @@ TEST_P(AdapterLine, GivesTheDriversFileFromOneReadAChannel) {
 
   bus = GetParam().bus;
   controller_faults = GetParam().faults;
+  long read_commands = -1;
+  times.bus_ending = [&](const GpibBus& ending) { read_commands = ControllerReadCommands(ending); };
   ASSERT_EQ(Run(), TransferOutcome::kCompleted) << Describe(Boxes());
   EXPECT_TRUE(Boxes().empty()) << Describe(Boxes());
   EXPECT_TRUE(FileBytes() == through_driver) << "the files differ";
-  EXPECT_EQ(AdapterReadCommands(), 2);
+  EXPECT_EQ(read_commands, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,20 +73,21 @@ TEST_P(AdapterHandshake, GivesUpAtItsBoundWhenTheControllerHasGone) {
   RecordingShell shell;
   SimScenario scenario;
   SimulatedController controller(GetParam(), {"--delay-ms", "50", "--hang-up-after-setup"});
-  BindBus(*ParseBusChoice(controller.Setting()));
-  OpenInstrument();
+  const std::unique_ptr<GpibBus> bus = OpenBus(*ParseBusChoice(controller.Setting()));
+  Instrument instrument{*bus, 0, ShortTimes().handshake_limit};
+  OpenInstrument(instrument);
   controller.Stop();  // it has hung up
 
   CommandBuffer buffer{};
   const auto start = std::chrono::steady_clock::now();
   try {
-    SendHandshake(buffer);
+    SendHandshake(instrument, buffer);
     ADD_FAILURE() << "the handshake went through a line that is gone";
-  } catch (const ETransferError& error) {
+  } catch (const TransferError& error) {
     EXPECT_EQ(error.Message(), "L'oscilloscope ne répond pas");
   }
-  EXPECT_GE(std::chrono::steady_clock::now() - start, kHandshakeLimit);
-  CloseInstrument();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, instrument.handshake_limit);
+  CloseInstrument(instrument);
   EXPECT_TRUE(shell.boxes.empty()) << Describe(shell.boxes);
 }
 

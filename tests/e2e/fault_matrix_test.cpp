@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "support/bus_under_test.hpp"
 #include "support/old_file.hpp"
 #include "support/path_failures.hpp"
+#include "support/short_times.hpp"
 
 namespace acq::test {
 namespace {
@@ -126,8 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
       return std::get<0>(info.param).name + BusSuffix(std::get<1>(info.param));
     });
 
+// The program's own bound, waited out once.
 TEST_F(FaultMatrix, HandshakeThatNeverSucceedsEndsAfterItsBound) {
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Run("handshake_fail=always"), TransferOutcome::kFailed);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   EXPECT_EQ(Describe(Boxes()), "Nicolet 3091: L'oscilloscope ne répond pas.\n");
   EXPECT_EQ(FileBytes(), "");
   // Millions of writes in 10 s: read the log as a stream. Opened and cleared,
@@ -170,8 +175,11 @@ TEST_F(FaultMatrix, ShortParameterRecordKeepsTheBytesOfTheOneBefore) {
 
 // --- Fatal failures: the boxes, then the stop with exit code 0 -------------
 
-// The child of a death test runs the test's body again; both sides find the
-// file and the log through this folder, named in the environment.
+// The transfer gives back what it holds and leaves the boxes to the
+// program's top, which shows them and ends: in this process, the outcome's
+// boxes; a death test where a fresh process is needed, and through the
+// runner. The child of a death test runs the test's body again; both sides
+// find the file and the log through this folder, named in the environment.
 std::string FatalFolder() {
   if (const char* dir = std::getenv("ACQ_TEST_FATAL_DIR")) {
     return dir;
@@ -216,23 +224,40 @@ class StopTest : public ::testing::TestWithParam<Row> {
     std::filesystem::remove_all(dir_, ignored);
     unsetenv("ACQ_TEST_FATAL_DIR");
   }
-  // In the death test's child: a transfer, which the failure must stop.
+  // In the death test's child: a transfer, which the failure must stop, and
+  // the program's top after it.
   static void TransferUntilStop(const std::string& file, bool two_channels) {
     RecordingShell shell;
     FakeWindow window;
     window.file = file;
     window.two_channels = two_channels;
-    RunHandler([&] { TransferCommand(window); });
+    RunHandler([&] { EndProgramIfStopped(TransferCommand(window, ShortTimes())); });
     std::_Exit(3);  // never reached: the failure stops the program
   }
 
   // The transfer through `layer`, which the failure must stop: in this
-  // process the program stops with exit code 0 and writes `boxes`; the
-  // runner's whole standard error is `boxes`, and its exit status 1.
-  void ExpectStop(Layer layer, bool two_channels, const std::string& boxes) {
-    if (layer == Layer::kInProcess) {
+  // process the transfer shows no box and gives `boxes` for the program's
+  // end (in a fresh process the program stops with exit code 0 and writes
+  // them); the runner's whole standard error is `boxes`, and its exit status 1.
+  void ExpectStop(Layer layer, bool two_channels, const std::string& boxes,
+                  const TransferTimes& times = ShortTimes(), bool fresh_process = false) {
+    if (layer == Layer::kInProcess && fresh_process) {
       EXPECT_EXIT(TransferUntilStop(file_, two_channels), ::testing::ExitedWithCode(0),
                   ::testing::HasSubstr(boxes));
+      return;
+    }
+    if (layer == Layer::kInProcess) {
+      RecordingShell shell;
+      FakeWindow window;
+      window.file = file_;
+      window.two_channels = two_channels;
+      const TransferResult result = TransferCommand(window, times);
+      EXPECT_EQ(result.outcome, TransferOutcome::kStopped);
+      EXPECT_TRUE(shell.boxes.empty()) << Describe(shell.boxes);
+      std::string shown;
+      for (const std::string& box : result.end.error_boxes) shown += "Erreur: " + box + "\n";
+      EXPECT_EQ(shown, boxes);
+      EXPECT_FALSE(result.end.close_failure);
       return;
     }
     std::vector<std::string> args;
@@ -258,15 +283,6 @@ struct FatalRow {
   std::vector<Bus> buses = EveryBus();
 };
 
-#if !defined(_WIN32)
-// In a death test's child, the bus setting its parent made is already in the
-// environment (an empty one, as ctest gives every test, is none).
-bool BusSettingInherited() {
-  const char* setting = std::getenv("ACQ3091_BUS");
-  return setting != nullptr && *setting != '\0';
-}
-#endif
-
 using FatalFailure = StopTest<std::tuple<FatalRow, Bus, Layer>>;
 
 TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
@@ -274,18 +290,24 @@ TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
   WriteOldFile(file_);
   setenv("ACQ3091_SIM", ("log=" + log_ + ";" + row.settings).c_str(), 1);
 #if !defined(_WIN32)
-  // The controller starts here, with the scenario; the death test's child
-  // runs this body again and finds the setting that reaches it.
+  // The controller starts here, with the scenario.
   std::optional<SimulatedController> controller;
   std::optional<ScopedBusSetting> setting;
-  if (bus != Bus::kDriver && !BusSettingInherited()) {
+  if (bus != Bus::kDriver) {
     setting.emplace(controller.emplace(bus).Setting());
   }
 #endif
 
   std::string expected;
   for (const std::string& box : row.boxes) expected += "Erreur: " + box + "\n";
-  ExpectStop(layer, row.two_channels, expected);
+  // One row waits a controller's read out at the program's own bound: the
+  // driver's timeout code, 10 s.
+  const bool own_bound = bus == Bus::kPrologixTcp && row.name == "SampleReadFails";
+  const auto start = std::chrono::steady_clock::now();
+  ExpectStop(layer, row.two_channels, expected, own_bound ? TransferTimes() : ShortTimes());
+  if (own_bound) {
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  }
 
   // The lines written before the failure are in the file, whole; a failure
   // before the first line leaves the old file as it was.
@@ -307,8 +329,8 @@ TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
   EXPECT_EQ(calls.back().name, "unload");
 }
 
-// Through a controller a failed read is one that ran out of time, so the
-// rows that make one wait the 10 seconds of the timeout.
+// Through a controller a failed read is one that ran out of time: the rows
+// wait a short bound, and one the 10 seconds of the driver's timeout code.
 // Every row over each of its buses in this process, and through the runner
 // over the driver library.
 std::vector<std::tuple<FatalRow, Bus, Layer>> FatalCases(const std::vector<FatalRow>& rows) {
@@ -357,7 +379,7 @@ TEST_P(BindingFailure, BoxThenStopAndTheOldFileUnchanged) {
                                     : std::string(ACQ_TEST_BUILD_DIR) + "/" + row.driver_folder)
              .c_str(),
          1);
-  ExpectStop(layer, false, "Erreur: " + row.box + "\n");
+  ExpectStop(layer, false, "Erreur: " + row.box + "\n", ShortTimes(), true);
   // The file was opened before the binding, and nothing written to it.
   ExpectOldBytesOrWholeLines(ReadFileBytes(file_), kOldBytesKept);
   std::vector<std::string> names;
@@ -383,6 +405,7 @@ struct LineRow {
   std::vector<std::string> faults;  // the simulated controller's fault options
   std::vector<std::string> boxes;
   std::string last_logged;          // the controller log's last line; "" for no log
+  bool own_bound = false;           // the program's own waits rather than short ones
 };
 
 using LineFailure = StopTest<LineRow>;
@@ -393,14 +416,15 @@ TEST_P(LineFailure, BoxesThenStop) {
   setenv("ACQ3091_SIM", ("log=" + log_).c_str(), 1);
   std::optional<SimulatedController> controller;
   std::optional<ScopedBusSetting> setting;
-  if (!BusSettingInherited()) {
-    setting.emplace(row.setting.empty() ? controller.emplace(row.bus, row.faults).Setting() : row.setting);
-  }
+  setting.emplace(row.setting.empty() ? controller.emplace(row.bus, row.faults).Setting() : row.setting);
 
   std::string expected;
   for (const std::string& box : row.boxes) expected += "Erreur: " + box + "\n";
-  EXPECT_EXIT(TransferUntilStop(file_, false), ::testing::ExitedWithCode(0),
-              ::testing::HasSubstr(expected));
+  const auto start = std::chrono::steady_clock::now();
+  ExpectStop(Layer::kInProcess, false, expected, row.own_bound ? TransferTimes() : ShortTimes());
+  if (row.own_bound) {
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  }
   // Even a line that drops mid-channel comes before the first line to write.
   ExpectOldBytesOrWholeLines(ReadFileBytes(file_), kOldBytesKept);
   if (controller) controller->Stop();
@@ -430,9 +454,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {}, IbdevFailure(ENOENT), ""},
         LineRow{"NothingListening", Bus::kPrologixTcp, "prologix:tcp:127.0.0.1:1", {},
                 IbdevFailure(ECONNREFUSED), ""},
-        // ++ver goes unanswered for 5 seconds.
+        // ++ver goes unanswered for 5 seconds, the program's own bound.
         LineRow{"ControllerNeverAnswersTcp", Bus::kPrologixTcp, "", {"--silent"},
-                IbdevFailure(ETIMEDOUT), "close"},
+                IbdevFailure(ETIMEDOUT), "close", true},
         LineRow{"ControllerNeverAnswersSerial", Bus::kAr488Serial, "", {"--silent"},
                 IbdevFailure(ETIMEDOUT), "close"},
         // 10000 bytes in: the 1999th sample of the first channel.

@@ -47,11 +47,7 @@ TEST_P(FileAtEachBox, IsClosedAndWhole) {
     std::optional<FileSizeLimit> limit;
     if (row.size_limit >= 0) limit.emplace(static_cast<rlim_t>(row.size_limit));
 #endif
-    try {
-      Run(row.settings);
-    } catch (const ProgramStop&) {
-      stopped = true;
-    }
+    stopped = Run(row.settings) == TransferOutcome::kStopped;
   }
   EXPECT_EQ(stopped, row.stops);
   EXPECT_EQ(Describe(Boxes()), row.boxes);

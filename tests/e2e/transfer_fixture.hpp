@@ -29,8 +29,14 @@ class TransferTest : public ::testing::Test {
   TransferTest() { SetDecimalSeparator('.'); }
   ~TransferTest() override { SetDecimalSeparator('.'); }
 
-  // Runs one transfer with the scenario's settings, over `bus`.
+  // Runs one transfer with the scenario's settings, over `bus`. A fatal
+  // failure's boxes are shown as the program shows them, without its end.
   TransferOutcome Run(const std::string& settings = "") {
+    const TransferResult result = Transfer(settings);
+    ShowProgramEndBoxes(result.end);
+    return result.outcome;
+  }
+  TransferResult Transfer(const std::string& settings) {
     scenario_.emplace(settings);
     if (window.file.empty()) {
       window.file = folder.File("acquisition.txt");
@@ -39,12 +45,12 @@ class TransferTest : public ::testing::Test {
     if (bus != Bus::kDriver) {
       SimulatedController controller(bus, controller_faults);
       const ScopedBusSetting setting(controller.Setting());
-      const TransferOutcome outcome = TransferCommand(window);
+      const TransferResult result = TransferCommand(window, times);
       controller.Stop();  // its log complete before the test reads it
-      return outcome;
+      return result;
     }
 #endif
-    return TransferCommand(window);
+    return TransferCommand(window, times);
   }
   std::string FileBytes() const { return ReadFileBytes(window.file); }
   std::vector<std::string> FileLines() const { return SplitLines(FileBytes()); }
@@ -57,6 +63,7 @@ class TransferTest : public ::testing::Test {
   FakeWindow window;
   Bus bus = Bus::kDriver;
   std::vector<std::string> controller_faults;  // the simulated controller's fault options
+  TransferTimes times;
 
  private:
   std::optional<SimScenario> scenario_;

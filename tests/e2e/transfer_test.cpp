@@ -159,10 +159,9 @@ TEST_F(Transfer, SeparatorIsTakenOnceAndWrittenAsItIs) {
 TEST_F(Transfer, TwoTransfersLoadTheLibraryEachTimeAndOneReleaseKeepsItUsable) {
   ASSERT_EQ(Run(), TransferOutcome::kCompleted);
   ASSERT_EQ(Run(), TransferOutcome::kCompleted);
-  EXPECT_NE(GpibLibrary, nullptr);
   // Closing the window releases one reference; the other keeps the driver
   // mapped, so the next transfer still works.
-  ReleaseGpibDriver();
+  ReleaseBusAtClose();
   ASSERT_EQ(Run(), TransferOutcome::kCompleted);
   EXPECT_TRUE(Boxes().empty()) << Describe(Boxes());
 }

@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const std::int32_t thrown_form = acq::TextToInt(text);
     if (!valid || thrown_form != expected) Fail("TextToInt disagrees", text);
-  } catch (const acq::EConvertError& error) {
+  } catch (const acq::ConversionError& error) {
     if (valid) Fail("TextToInt threw for a valid text", text);
     const std::string message =
         "'" + std::string(text) + "' n'est pas une valeur entière correcte";

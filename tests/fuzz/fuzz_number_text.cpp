@@ -96,7 +96,7 @@ bool MakeValue(Bytes& in, Extended& value) {
       double scale = 0;
       try {
         scale = acq::DeriveScale(digit, power);
-      } catch (const acq::EOverflow&) {
+      } catch (const acq::FloatOverflow&) {
         return false;
       }
       value = acq::ExtendedProduct(whole, scale);

@@ -3,7 +3,7 @@
 // status word on any call, and a disk that fills up at any point.
 //
 // The driver library is a stand-in with the real one's name and exports
-// (fakelib/), loaded by the program's own LoadGpibDriver; its calls come
+// (fakelib/), loaded by the program's own driver bus; its calls come
 // back here. Every call is logged, and a separate model of the command reads
 // the log afterwards and says what the user must have seen, which calls must
 // have followed, and which bytes the file must hold. The run must match it
@@ -570,7 +570,7 @@ class Model {
   static double Scale(std::int32_t digit, std::int32_t power) {
     try {
       return acq::DeriveScale(digit, power);
-    } catch (const acq::EOverflow&) {
+    } catch (const acq::FloatOverflow&) {
       throw ModelError{"Débordement flottant"};
     }
   }
@@ -698,11 +698,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   End end = End::kFailed;
   try {
-    const acq::TransferOutcome outcome = acq::TransferCommand(window);
+    const acq::TransferResult result = acq::TransferCommand(window);
+    const acq::TransferOutcome outcome = result.outcome;
     if (outcome == acq::TransferOutcome::kCancelled) Fail("cancelled without a cancel");
     end = outcome == acq::TransferOutcome::kCompleted ? End::kCompleted : End::kFailed;
-  } catch (const acq::ProgramStop&) {
-    end = End::kStopped;
+    if (outcome == acq::TransferOutcome::kStopped) {
+      // The program's top shows the boxes, then ends.
+      acq::ShowProgramEndBoxes(result.end);
+      end = End::kStopped;
+    }
   } catch (const FuzzStop&) {
     Fail("the shell's stop was called from inside the command");
   }
@@ -712,7 +716,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (end != End::kStopped) {
     // Closing the window: the reference this transfer took. The fatal
     // path has released its own.
-    acq::ReleaseGpibDriver();
+    acq::ReleaseBusAtClose();
   }
 
   g_boxes = &shell.boxes;

@@ -62,6 +62,14 @@ int OpenDescriptors() {
   return count;  // includes the descriptor the listing itself holds
 }
 
+// The handle of the driver library as loaded now, nullptr when it is not;
+// the references it holds are left as they were.
+void* LoadedDriver() {
+  void* handle = dlopen(kGpibLibraryFile, RTLD_NOW | RTLD_NOLOAD);
+  if (handle != nullptr) dlclose(handle);
+  return handle;
+}
+
 // The mappings of the driver library: how many segments, from how many files.
 struct LibraryMappings {
   int segments = 0;
@@ -185,11 +193,10 @@ TEST_P(Soak, FiveHundredTransfersGiveBackWhatTheyTake) {
     {
       std::optional<ScopedBusSetting> setting;
       if (bus != Bus::kDriver) setting.emplace(controllers.at(kind)->Setting());
-      try {
-        outcome = TransferCommand(window);
-      } catch (const ProgramStop&) {
-        stopped = true;
-      }
+      const TransferResult result = TransferCommand(window);
+      outcome = result.outcome;
+      stopped = outcome == TransferOutcome::kStopped;
+      ShowProgramEndBoxes(result.end);
       if (bus != Bus::kDriver) controllers.at(kind)->NextSetting();
     }
     references += stopped ? 0 : 1;
@@ -226,14 +233,15 @@ TEST_P(Soak, FiveHundredTransfersGiveBackWhatTheyTake) {
     if (bus != Bus::kDriver) continue;
     // Every load hands back the module already mapped.
     const LibraryMappings mapped = MappingsOfDriver();
+    void* const loaded = LoadedDriver();
     if (i == 1) {
-      library = GpibLibrary;
+      library = loaded;
       mapped_first = mapped;
       ASSERT_NE(library, nullptr);
       ASSERT_EQ(mapped.files.size(), 1u) << "the driver library is mapped from one file";
       ASSERT_GT(mapped.segments, 0);
     }
-    ASSERT_EQ(GpibLibrary, library) << at;
+    ASSERT_EQ(loaded, library) << at;
     ASSERT_EQ(mapped.segments, mapped_first.segments) << at;
     ASSERT_EQ(mapped.files, mapped_first.files) << at;
   }
@@ -260,14 +268,14 @@ TEST_P(Soak, FiveHundredTransfersGiveBackWhatTheyTake) {
   }
 
   if (bus != Bus::kDriver) {
-    ReleaseGpibDriver();
+    ReleaseBusAtClose();
     EXPECT_EQ(OpenDescriptors(), descriptors_before);
     return;
   }
 
   // Closing the window releases one reference; the library stays mapped
   // while the transfers' other references remain, and goes with the last.
-  ReleaseGpibDriver();
+  ReleaseBusAtClose();
   for (int left = references - 1; left > 1; --left) {
     ASSERT_EQ(MappingsOfDriver().segments, mapped_first.segments) << left << " references left";
     dlclose(library);
@@ -275,7 +283,6 @@ TEST_P(Soak, FiveHundredTransfersGiveBackWhatTheyTake) {
   ASSERT_EQ(MappingsOfDriver().segments, mapped_first.segments) << "one reference left";
   dlclose(library);
   EXPECT_EQ(MappingsOfDriver().segments, 0) << "the library is still mapped after every release";
-  GpibLibrary = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Buses, Soak, ::testing::ValuesIn(EveryBus()),

@@ -16,4 +16,13 @@ inline bool LibraryMapped() {
   return true;
 }
 
+// Lets go of every reference this process holds to the driver library, as
+// if no transfer had run yet.
+inline void ReleaseEveryReference() {
+  while (void* handle = dlopen(acq::kGpibLibraryFile, RTLD_NOW | RTLD_NOLOAD)) {
+    dlclose(handle);
+    dlclose(handle);
+  }
+}
+
 }  // namespace acq::test

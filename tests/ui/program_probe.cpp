@@ -44,7 +44,6 @@
 #include <cstdlib>
 
 #include "application.hpp"
-#include "gpib/gpib_driver.hpp"
 #include "main_window.hpp"
 #include "library_probe.hpp"
 #include "modal_script.hpp"
@@ -123,7 +122,7 @@ int main(int argc, char** argv) {
 
   return acq::RunApplication(argc, argv, [&](acq::MainWindow& form) {
     Say(QStringLiteral("started library=%1 title=%2 caption=%3 direction=%4")
-            .arg(acq::GpibLibrary == nullptr ? "none" : "loaded", QApplication::applicationName(),
+            .arg(LibraryMapped() ? "loaded" : "none", QApplication::applicationName(),
                  form.windowTitle(),
                  form.layoutDirection() == Qt::RightToLeft ? "rtl" : "ltr"));
     QObject::connect(&form, &acq::MainWindow::closed, [] {
@@ -148,7 +147,7 @@ int main(int argc, char** argv) {
       script->Then(AnswerBox);
     }
     if (qgetenv("ACQ_PROBE_OPTIONS") == "two-channels") {
-      form.two_channels_box()->setChecked(true);
+      form.two_channel_box()->setChecked(true);
     }
 
     QTimer::singleShot(0, &form, [&form, mode] {

@@ -50,7 +50,7 @@ void Show(BoxKind kind, const std::string& text) {
       break;
     case BoxKind::kException:
       // An exception escaping an event handler, as the event loop gets it.
-      acq::RunHandler([&] { throw acq::EConvertError(text); });
+      acq::RunHandler([&] { throw acq::ConversionError(text); });
       break;
     case BoxKind::kStdException:
       acq::RunHandler([&] { throw std::runtime_error(text); });
@@ -329,7 +329,7 @@ class ShellTest : public QObject {
       script.ThenBox().ThenBox();
       acq::ShowErrorBox("2-ibrd error  ibsta = $C100  iberr = 6");
       QCOMPARE(OverrideShape(), Qt::WaitCursor);
-      acq::RunHandler([] { throw acq::EConvertError("x"); });
+      acq::RunHandler([] { throw acq::ConversionError("x"); });
       QCOMPARE(OverrideShape(), Qt::WaitCursor);
       QVERIFY2(script.Done(), qPrintable(script.Report()));
       QCOMPARE(script.boxes.at(0).cursor, Qt::ArrowCursor);
@@ -356,7 +356,7 @@ class ShellTest : public QObject {
     script.ThenBox().ThenBox();
     bool went_on = false;
     acq::RunHandler([&] {
-      throw acq::EInOutError(5, "Accès refusé");
+      throw acq::FileError(5, "Accès refusé");
       went_on = true;
     });
     QVERIFY(!went_on);

@@ -171,7 +171,7 @@ class SoakTest : public QObject {
     int descriptors_from = 0;
     for (int transfer = 1; transfer <= kTransfers; ++transfer) {
       const bool two = transfer % 2 == 0;
-      form_->two_channels_box()->setChecked(two);
+      form_->two_channel_box()->setChecked(two);
       {
         ModalScript script;
         script.ThenSave(path);

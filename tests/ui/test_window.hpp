@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "gpib/gpib_driver.hpp"
 #include "main_window.hpp"
 
 namespace acq::test {
@@ -17,12 +16,7 @@ namespace acq::test {
   return QTest::qWaitForWindowActive(form.get());
 }
 
-// Destroys the window. The release of the driver keeps its handle, as the
-// driver state does for the whole run: the next test's window must not
-// release it again.
-inline void DropWindow(std::unique_ptr<MainWindow>& form) {
-  form.reset();
-  acq::GpibLibrary = nullptr;
-}
+// Destroys the window.
+inline void DropWindow(std::unique_ptr<MainWindow>& form) { form.reset(); }
 
 }  // namespace acq::test

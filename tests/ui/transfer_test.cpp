@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "gpib/gpib_driver.hpp"
+#include "library_probe.hpp"
 #include "main_window.hpp"
 #include "modal_script.hpp"
 #include "support/sim_scenario.hpp"
@@ -25,9 +25,11 @@
 #include "ui_test_main.hpp"
 
 using acq::MainWindow;
+using acq::test::LibraryMapped;
 using acq::test::ModalScript;
 using acq::test::OverrideShape;
 using acq::test::ReadFileBytes;
+using acq::test::ReleaseEveryReference;
 using acq::test::ScratchFolder;
 using acq::test::SimScenario;
 
@@ -117,21 +119,21 @@ class TransferTest : public QObject {
     QTest::mouseClick(form_->separator_item(item), Qt::LeftButton);
     QCOMPARE(form_->SelectedItem(), item);
     if (!special.isEmpty()) {
-      QVERIFY(form_->separator_edit()->isEnabled());
-      form_->separator_edit()->setFocus(Qt::MouseFocusReason);
+      QVERIFY(form_->other_separator_edit()->isEnabled());
+      form_->other_separator_edit()->setFocus(Qt::MouseFocusReason);
       QInputMethodEvent typing;
       typing.setCommitString(special);
-      QApplication::sendEvent(form_->separator_edit(), &typing);
-      QCOMPARE(form_->separator_edit()->text(), special);
+      QApplication::sendEvent(form_->other_separator_edit(), &typing);
+      QCOMPARE(form_->other_separator_edit()->text(), special);
     }
     if (raw) {
-      QTest::mouseClick(form_->raw_data_box(), Qt::LeftButton);
+      QTest::mouseClick(form_->raw_box(), Qt::LeftButton);
     }
     if (two) {
-      QTest::mouseClick(form_->two_channels_box(), Qt::LeftButton);
+      QTest::mouseClick(form_->two_channel_box(), Qt::LeftButton);
     }
-    QCOMPARE(form_->raw_data_box()->isChecked(), raw);
-    QCOMPARE(form_->two_channels_box()->isChecked(), two);
+    QCOMPARE(form_->raw_box()->isChecked(), raw);
+    QCOMPARE(form_->two_channel_box()->isChecked(), two);
   }
 
   // The state of a window with no transfer running.
@@ -296,6 +298,7 @@ class TransferTest : public QObject {
   }
 
   void file_that_cannot_be_created() {
+    ReleaseEveryReference();
     SimScenario sim;
     ScratchFolder folder;
     const QString path = QString::fromStdString(folder.File("absent/acquisition.txt"));
@@ -307,19 +310,20 @@ class TransferTest : public QObject {
     QCOMPARE(script.boxes.at(0).icon, QMessageBox::Critical);
     QVERIFY(script.boxes.at(0).text.endsWith(QLatin1Char('.')));
     // Nothing went further: no driver, no bus, no hourglass, no bar.
-    QVERIFY(acq::GpibLibrary == nullptr);
+    QVERIFY(!LibraryMapped());
     QVERIFY(sim.Calls().empty());
     ExpectIdle();
   }
 
   void cancelled_dialog_does_nothing() {
+    ReleaseEveryReference();
     SimScenario sim;
     ModalScript script;
     script.ThenCancel();
     form_->transfer_button()->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(form_->transfer_button(), Qt::Key_Return);
     QVERIFY2(script.Done(), qPrintable(script.Report()));
-    QVERIFY(acq::GpibLibrary == nullptr);
+    QVERIFY(!LibraryMapped());
     QVERIFY(sim.Calls().empty());
     ExpectIdle();
   }

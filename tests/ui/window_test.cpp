@@ -105,7 +105,7 @@ class WindowTest : public QObject {
       QCOMPARE(script.boxes.front().caption, QStringLiteral("Information"));
     }
     // A cancelled save dialog ends the transfer before the driver is bound.
-    QVERIFY(acq::GpibLibrary == nullptr);
+    QVERIFY(!LibraryMapped());
   }
 
  private slots:
@@ -146,7 +146,7 @@ class WindowTest : public QObject {
     QCOMPARE(font.pixelSize(), 12);
     QVERIFY(font.bold());
     QCOMPARE(form_->transfer_button()->font(), form_->font());
-    QCOMPARE(form_->separator_edit()->font(), form_->font());
+    QCOMPARE(form_->other_separator_edit()->font(), form_->font());
     QCOMPARE(form_->palette().color(QPalette::WindowText), QColor(Qt::black));
 
     // Centred on the whole screen, frame included, at its first showing.
@@ -308,20 +308,20 @@ class WindowTest : public QObject {
     // Beside "&Autre", its bottom edge level with the bottom of that row.
     QWidget* item = form_->separator_item(4);
     const QRect row(item->mapTo(form_.get(), QPoint(0, 0)), item->size());
-    QCOMPARE(form_->separator_edit()->geometry().bottom(), row.bottom());
+    QCOMPARE(form_->other_separator_edit()->geometry().bottom(), row.bottom());
     QCOMPARE(row.bottom() + 1, 111);
-    QVERIFY(form_->separator_edit()->geometry().intersects(form_->separator_group()->geometry()));
+    QVERIFY(form_->other_separator_edit()->geometry().intersects(form_->separator_group()->geometry()));
     // Drawn over the group: the topmost control at a point of the edit box.
-    QCOMPARE(form_->childAt(form_->separator_edit()->geometry().center()), form_->separator_edit());
+    QCOMPARE(form_->childAt(form_->other_separator_edit()->geometry().center()), form_->other_separator_edit());
   }
 
   void initial_state() {
     QCOMPARE(form_->SelectedItem(), 0);
     QVERIFY(form_->separator_item(0)->isChecked());
-    QVERIFY(!form_->separator_edit()->isEnabled());
-    QVERIFY(form_->separator_edit()->text().isEmpty());
-    QVERIFY(!form_->raw_data_box()->isChecked());
-    QVERIFY(!form_->two_channels_box()->isChecked());
+    QVERIFY(!form_->other_separator_edit()->isEnabled());
+    QVERIFY(form_->other_separator_edit()->text().isEmpty());
+    QVERIFY(!form_->raw_box()->isChecked());
+    QVERIFY(!form_->two_channel_box()->isChecked());
     QVERIFY(!form_->progress_bar()->isVisible());
     QCOMPARE(form_->progress_bar()->minimum(), 0);
     QCOMPARE(form_->progress_bar()->maximum(), 4000);
@@ -333,7 +333,7 @@ class WindowTest : public QObject {
     QVERIFY(!form_->about_button()->isDefault());
     QVERIFY(form_->save_dialog().file_name.isEmpty());
     QCOMPARE(OverrideShape(), Qt::BitmapCursor);
-    QVERIFY(acq::GpibLibrary == nullptr);
+    QVERIFY(!LibraryMapped());
   }
 
   // ---------------------------------------------------- the separator group
@@ -341,22 +341,22 @@ class WindowTest : public QObject {
   void separator_items_and_edit_box() {
     QTest::mouseClick(form_->separator_item(4), Qt::LeftButton);
     QCOMPARE(form_->SelectedItem(), 4);
-    QVERIFY(form_->separator_edit()->isEnabled());
+    QVERIFY(form_->other_separator_edit()->isEnabled());
 
-    form_->separator_edit()->setFocus(Qt::MouseFocusReason);
-    QTest::keyClicks(form_->separator_edit(), "; x");
-    QCOMPARE(form_->separator_edit()->text(), QStringLiteral("; x"));
+    form_->other_separator_edit()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(form_->other_separator_edit(), "; x");
+    QCOMPARE(form_->other_separator_edit()->text(), QStringLiteral("; x"));
 
     // Any other item disables the box and keeps its text.
     QTest::mouseClick(form_->separator_item(1), Qt::LeftButton);
     QCOMPARE(form_->SelectedItem(), 1);
     QVERIFY(!form_->separator_item(4)->isChecked());
-    QVERIFY(!form_->separator_edit()->isEnabled());
-    QCOMPARE(form_->separator_edit()->text(), QStringLiteral("; x"));
+    QVERIFY(!form_->other_separator_edit()->isEnabled());
+    QCOMPARE(form_->other_separator_edit()->text(), QStringLiteral("; x"));
 
     QTest::mouseClick(form_->separator_item(4), Qt::LeftButton);
-    QVERIFY(form_->separator_edit()->isEnabled());
-    QCOMPARE(form_->separator_edit()->text(), QStringLiteral("; x"));
+    QVERIFY(form_->other_separator_edit()->isEnabled());
+    QCOMPARE(form_->other_separator_edit()->text(), QStringLiteral("; x"));
   }
 
   void pasted_text_keeps_its_first_line_only_data() {
@@ -375,7 +375,7 @@ class WindowTest : public QObject {
     QFETCH(QString, text);
     QFETCH(int, cursor);
     QTest::mouseClick(form_->separator_item(4), Qt::LeftButton);
-    QLineEdit* edit = form_->separator_edit();
+    QLineEdit* edit = form_->other_separator_edit();
     edit->setText(QStringLiteral("xy"));
     edit->setFocus(Qt::MouseFocusReason);
     edit->setCursorPosition(1);
@@ -389,20 +389,20 @@ class WindowTest : public QObject {
   void same_item_raises_no_click() {
     // OnSeparatorChanged would set the edit box's state from the item; give
     // the box a state that disagrees with the item, so that a stray run shows.
-    form_->separator_edit()->setEnabled(true);
+    form_->other_separator_edit()->setEnabled(true);
     QTest::mouseClick(form_->separator_item(0), Qt::LeftButton);  // already selected
-    QVERIFY(form_->separator_edit()->isEnabled());
+    QVERIFY(form_->other_separator_edit()->isEnabled());
     form_->separator_item(0)->setFocus(Qt::TabFocusReason);
     Press(Qt::Key_Space);
-    QVERIFY(form_->separator_edit()->isEnabled());
+    QVERIFY(form_->other_separator_edit()->isEnabled());
     Press(Qt::Key_E, Qt::AltModifier);
     QCOMPARE(form_->focusWidget(), form_->separator_item(0));
-    QVERIFY(form_->separator_edit()->isEnabled());
+    QVERIFY(form_->other_separator_edit()->isEnabled());
 
     // A real change runs it.
     Press(Qt::Key_Down);
     QCOMPARE(form_->SelectedItem(), 1);
-    QVERIFY(!form_->separator_edit()->isEnabled());
+    QVERIFY(!form_->other_separator_edit()->isEnabled());
   }
 
   // ------------------------------------------------------------ the keyboard
@@ -427,8 +427,8 @@ class WindowTest : public QObject {
     QFETCH(QStringList, forward);
 
     form_->separator_item(item)->setChecked(true);
-    form_->separator_edit()->setText(QStringLiteral("abc"));
-    const bool special_enabled = form_->separator_edit()->isEnabled();
+    form_->other_separator_edit()->setText(QStringLiteral("abc"));
+    const bool special_enabled = form_->other_separator_edit()->isEnabled();
 
     Focus(QStringLiteral("Button1"));
     for (const QString& name : forward) {
@@ -436,7 +436,7 @@ class WindowTest : public QObject {
       QCOMPARE(FocusName(), name);
       if (name == QLatin1String("Special")) {
         // Reached from the keyboard: its whole text is selected.
-        QCOMPARE(form_->separator_edit()->selectedText(), QStringLiteral("abc"));
+        QCOMPARE(form_->other_separator_edit()->selectedText(), QStringLiteral("abc"));
       }
     }
     QStringList backward = forward;
@@ -448,7 +448,7 @@ class WindowTest : public QObject {
       QCOMPARE(FocusName(), name);
     }
     QCOMPARE(form_->SelectedItem(), item);
-    QCOMPARE(form_->separator_edit()->isEnabled(), special_enabled);
+    QCOMPARE(form_->other_separator_edit()->isEnabled(), special_enabled);
   }
 
   void tab_with_ctrl_or_alt_stays() {
@@ -513,11 +513,11 @@ class WindowTest : public QObject {
   void escape_does_nothing() {
     QFETCH(QString, focus);
     form_->separator_item(4)->setChecked(true);
-    form_->separator_edit()->setText(QStringLiteral("xy"));
+    form_->other_separator_edit()->setText(QStringLiteral("xy"));
     Focus(focus);
     ExpectEffect(Effect::kNothing, [this] { Press(Qt::Key_Escape); });
     QCOMPARE(FocusName(), focus);
-    QCOMPARE(form_->separator_edit()->text(), QStringLiteral("xy"));
+    QCOMPARE(form_->other_separator_edit()->text(), QStringLiteral("xy"));
     QCOMPARE(form_->SelectedItem(), 4);
   }
 
@@ -586,7 +586,7 @@ class WindowTest : public QObject {
     QFETCH(QString, typed);
 
     QTest::mouseClick(form_->separator_item(4), Qt::LeftButton);
-    QVERIFY(form_->separator_edit()->isEnabled());
+    QVERIFY(form_->other_separator_edit()->isEnabled());
     Focus(focus);
     ExpectEffect(effect, [&] {
       Press(static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
@@ -597,25 +597,25 @@ class WindowTest : public QObject {
     QCOMPARE(FocusName(), focus_after);
     QCOMPARE(form_->SelectedItem(), item_after);
     // The selection of another item went through OnSeparatorChanged.
-    QCOMPARE(form_->separator_edit()->isEnabled(), item_after == 4);
-    QCOMPARE(form_->raw_data_box()->isChecked(), checked == QLatin1String("CheckBox1"));
-    QCOMPARE(form_->two_channels_box()->isChecked(), checked == QLatin1String("CheckBox2"));
-    QCOMPARE(form_->separator_edit()->text(), typed);
+    QCOMPARE(form_->other_separator_edit()->isEnabled(), item_after == 4);
+    QCOMPARE(form_->raw_box()->isChecked(), checked == QLatin1String("CheckBox1"));
+    QCOMPARE(form_->two_channel_box()->isChecked(), checked == QLatin1String("CheckBox2"));
+    QCOMPARE(form_->other_separator_edit()->text(), typed);
   }
 
   void accelerator_toggles_back() {
     Focus(QStringLiteral("Button1"));
     Press(Qt::Key_D);
-    QVERIFY(form_->two_channels_box()->isChecked());
+    QVERIFY(form_->two_channel_box()->isChecked());
     Press(Qt::Key_D, Qt::AltModifier);
-    QVERIFY(!form_->two_channels_box()->isChecked());
-    QCOMPARE(QApplication::focusWidget(), form_->two_channels_box());
+    QVERIFY(!form_->two_channel_box()->isChecked());
+    QCOMPARE(QApplication::focusWidget(), form_->two_channel_box());
   }
 
   void space_on_controls() {
     Focus(QStringLiteral("CheckBox1"));
     Press(Qt::Key_Space);
-    QVERIFY(form_->raw_data_box()->isChecked());
+    QVERIFY(form_->raw_box()->isChecked());
     Focus(QStringLiteral("Button3"));
     ExpectEffect(Effect::kAbout, [this] { Press(Qt::Key_Space); });
   }
@@ -672,17 +672,17 @@ class WindowTest : public QObject {
     QCOMPARE(FocusName(), focus_after);
     const int expected_item = item_after >= 0 ? item_after : start;
     QCOMPARE(form_->SelectedItem(), expected_item);
-    QCOMPARE(form_->separator_edit()->isEnabled(), expected_item == 4);
+    QCOMPARE(form_->other_separator_edit()->isEnabled(), expected_item == 4);
   }
 
   void arrows_in_the_edit_box_move_the_caret() {
     form_->separator_item(4)->setChecked(true);
-    form_->separator_edit()->setText(QStringLiteral("abc"));
-    form_->separator_edit()->setFocus(Qt::MouseFocusReason);
-    form_->separator_edit()->setCursorPosition(3);
+    form_->other_separator_edit()->setText(QStringLiteral("abc"));
+    form_->other_separator_edit()->setFocus(Qt::MouseFocusReason);
+    form_->other_separator_edit()->setCursorPosition(3);
     Press(Qt::Key_Left);
-    QCOMPARE(QApplication::focusWidget(), form_->separator_edit());
-    QCOMPARE(form_->separator_edit()->cursorPosition(), 2);
+    QCOMPARE(QApplication::focusWidget(), form_->other_separator_edit());
+    QCOMPARE(form_->other_separator_edit()->cursorPosition(), 2);
     QCOMPARE(form_->SelectedItem(), 4);
   }
 
@@ -769,7 +769,7 @@ class WindowTest : public QObject {
       void* probe = dlopen(acq::kGpibLibraryFile, RTLD_NOW);
       QVERIFY2(probe != nullptr, "the simulated driver is not on LD_LIBRARY_PATH");
       dlclose(probe);
-      acq::LoadGpibDriver();
+      acq::OpenBus(acq::BusChoice{});  // its reference kept, as after a transfer
       QVERIFY(LibraryMapped());
     }
     ModalScript script;
@@ -820,7 +820,7 @@ class WindowTest : public QObject {
 
     // Cancelling started nothing: no name kept, the driver not bound.
     QVERIFY(form_->save_dialog().file_name.isEmpty());
-    QVERIFY(acq::GpibLibrary == nullptr);
+    QVERIFY(!LibraryMapped());
     QCOMPARE(OverrideShape(), Qt::BitmapCursor);
     QVERIFY(!form_->progress_bar()->isVisible());
   }
@@ -932,15 +932,15 @@ class WindowTest : public QObject {
     QVERIFY(!form_->RawFlag());
     QVERIFY(!form_->TwoChannelFlag());
     QTest::mouseClick(form_->separator_item(4), Qt::LeftButton);
-    QTest::mouseClick(form_->raw_data_box(), Qt::LeftButton);
-    QTest::mouseClick(form_->two_channels_box(), Qt::LeftButton);
+    QTest::mouseClick(form_->raw_box(), Qt::LeftButton);
+    QTest::mouseClick(form_->two_channel_box(), Qt::LeftButton);
     // Typed text as an input method hands it over, then read in the
     // locale's 8-bit encoding, byte for byte.
     QInputMethodEvent typing;
     typing.setCommitString(QStringLiteral("µ€;"));
-    form_->separator_edit()->setFocus(Qt::MouseFocusReason);
-    QApplication::sendEvent(form_->separator_edit(), &typing);
-    QCOMPARE(form_->separator_edit()->text(), QStringLiteral("µ€;"));
+    form_->other_separator_edit()->setFocus(Qt::MouseFocusReason);
+    QApplication::sendEvent(form_->other_separator_edit(), &typing);
+    QCOMPARE(form_->other_separator_edit()->text(), QStringLiteral("µ€;"));
     QCOMPARE(form_->SeparatorItem(), 4);
     QCOMPARE(form_->SpecialText(), std::string("\xC2\xB5\xE2\x82\xAC;"));
     QVERIFY(form_->RawFlag());

@@ -88,7 +88,7 @@ TEST_F(FileTest, SecondWriterIsRefusedBeforeItEmptiesAnything) {
   std::string message = "(nothing thrown)";
   try {
     AcquisitionFile second(path);
-  } catch (const EInOutError& error) {
+  } catch (const FileError& error) {
     code = error.Code();
     message = error.Message();
   }
@@ -147,7 +147,7 @@ TEST_F(FileTest, FullDiskFailsTheWriteOnceAndTheCloseSaysNothingMore) {
   for (int i = 0; i < 1000 && message.empty(); ++i) {
     try {
       file.WriteLine("0123456789");
-    } catch (const EInOutError& error) {
+    } catch (const FileError& error) {
       message = error.Message();
       EXPECT_EQ(error.Code(), 101);
     }
@@ -185,7 +185,7 @@ TEST_F(FileTest, WriteFailingPartWayKeepsOnlyWholeLines) {
         static_assert(300 * 30 > AcquisitionFile::kBatchSize);
         for (; lines < (close_fails ? 34 : 300); ++lines) file.WriteLine(line);
         file.Close();
-      } catch (const EInOutError& error) {
+      } catch (const FileError& error) {
         message = error.Message();
       }
       file.Close();

@@ -114,7 +114,7 @@ class BusLookup : public ::testing::Test {
   static std::string Refusal() {
     try {
       ChosenBus();
-    } catch (const EBusSetting& error) {
+    } catch (const BadBusSetting& error) {
       return error.Message();
     }
     return "";

@@ -51,7 +51,7 @@ TEST(DeriveScale, OverflowIsTheFloatingPointError) {
     try {
       DeriveScale(row.digit, row.power);
       ADD_FAILURE() << "no overflow for " << row.digit << ", " << row.power;
-    } catch (const EOverflow& error) {
+    } catch (const FloatOverflow& error) {
       EXPECT_EQ(error.Message(), "Débordement flottant");
     }
   }

@@ -43,7 +43,7 @@ TEST_P(IntTextRefuses, WithTheWholeTextInTheMessage) {
   try {
     TextToInt(text);
     FAIL() << "accepted \"" << text << '"';
-  } catch (const EConvertError& error) {
+  } catch (const ConversionError& error) {
     EXPECT_EQ(error.Message(), "'" + text + "' n'est pas une valeur entière correcte");
   }
   std::int32_t value = 99;
@@ -63,7 +63,7 @@ TEST(IntText, MessageKeepsBytesAfterAZeroByte) {
   try {
     TextToInt("\0abcd"s);
     FAIL();
-  } catch (const EConvertError& error) {
+  } catch (const ConversionError& error) {
     EXPECT_EQ(error.Message(), "'\0abcd' n'est pas une valeur entière correcte"s);
   }
 }

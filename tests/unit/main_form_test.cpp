@@ -65,7 +65,7 @@ const KeyRow kTabRows[] = {
     {"Tab from Transfert", Plain(Key::kTab), OnSpace(C::kTransferButton),
      {A::kMoveFocus, C::kQuitButton, M::kForward}},
     {"Tab from Deux voies to the selected item", Plain(Key::kTab),
-     {C::kTwoChannelsBox, 3, false}, {A::kMoveFocus, C::kTabItem, M::kForward}},
+     {C::kTwoChannelBox, 3, false}, {A::kMoveFocus, C::kTabItem, M::kForward}},
     {"Tab from the selected item, the edit box disabled, wraps", Plain(Key::kTab),
      OnSpace(C::kSpaceItem), {A::kMoveFocus, C::kTransferButton, M::kForward}},
     {"Tab from Autre to the enabled edit box", Plain(Key::kTab), OnOther(C::kOtherItem),
@@ -75,7 +75,7 @@ const KeyRow kTabRows[] = {
     {"Tab from an item not selected counts from the selected one", Plain(Key::kTab),
      {C::kSpaceItem, 3, false}, {A::kMoveFocus, C::kTransferButton, M::kForward}},
     {"Shift+Tab from an item not selected", {.key = Key::kTab, .shift = true},
-     {C::kOtherItem, 1, false}, {A::kMoveFocus, C::kTwoChannelsBox, M::kBackward}},
+     {C::kOtherItem, 1, false}, {A::kMoveFocus, C::kTwoChannelBox, M::kBackward}},
     {"Shift+Tab from Transfert wraps to the selected item", {.key = Key::kTab, .shift = true},
      OnSpace(C::kTransferButton), {A::kMoveFocus, C::kSpaceItem, M::kBackward}},
     {"Shift+Tab from Transfert wraps to the enabled edit box",
@@ -83,7 +83,7 @@ const KeyRow kTabRows[] = {
      {A::kMoveFocus, C::kOtherSeparatorEdit, M::kBackward}},
     {"Tab with the focus on none of the controls", Plain(Key::kTab), OnSpace(C::kNone),
      {A::kMoveFocus, C::kTransferButton, M::kForward}},
-    {"Tab with no item selected", Plain(Key::kTab), {C::kTwoChannelsBox, -1, false},
+    {"Tab with no item selected", Plain(Key::kTab), {C::kTwoChannelBox, -1, false},
      {A::kMoveFocus, C::kTransferButton, M::kForward}},
     {"Ctrl+Tab", {.key = Key::kTab, .control = true}, OnSpace(C::kTransferButton), {}},
     {"Alt+Tab", {.key = Key::kTab, .alt = true}, OnSpace(C::kTransferButton), {}},
@@ -97,7 +97,7 @@ const KeyRow kEnterEscapeRows[] = {
      {A::kClick, C::kQuitButton}},
     {"Enter on A propos", Plain(Key::kEnter), OnOther(C::kAboutButton),
      {A::kClick, C::kAboutButton}},
-    {"Enter on a check box", Plain(Key::kEnter), OnOther(C::kRawDataBox),
+    {"Enter on a check box", Plain(Key::kEnter), OnOther(C::kRawBox),
      {A::kClick, C::kTransferButton}},
     {"Enter on an item", Plain(Key::kEnter), OnOther(C::kOtherItem),
      {A::kClick, C::kTransferButton}},
@@ -118,7 +118,7 @@ const KeyRow kEnterEscapeRows[] = {
     {"F4 alone", Plain(Key::kF4), OnOther(C::kTransferButton), {}},
     {"Ctrl+Alt+F4", {.key = Key::kF4, .control = true, .alt = true},
      OnOther(C::kTransferButton), {}},
-    {"Space is the control's", Plain(Key::kOther), OnOther(C::kRawDataBox), {}},
+    {"Space is the control's", Plain(Key::kOther), OnOther(C::kRawBox), {}},
 };
 INSTANTIATE_TEST_SUITE_P(EnterEscape, KeyTable, ::testing::ValuesIn(kEnterEscapeRows));
 
@@ -139,10 +139,10 @@ const KeyRow kArrowRows[] = {
      {A::kFocusAndSelect, C::kSemicolonItem, M::kForward}},
     {"Right on a button: the next control", Plain(Key::kRight), OnSpace(C::kTransferButton),
      {A::kMoveFocus, C::kQuitButton, M::kForward}},
-    {"Down on a check box: the selected item", Plain(Key::kDown), OnOther(C::kTwoChannelsBox),
+    {"Down on a check box: the selected item", Plain(Key::kDown), OnOther(C::kTwoChannelBox),
      {A::kMoveFocus, C::kOtherItem, M::kForward}},
-    {"Left on a check box: the previous control", Plain(Key::kLeft), OnSpace(C::kTwoChannelsBox),
-     {A::kMoveFocus, C::kRawDataBox, M::kBackward}},
+    {"Left on a check box: the previous control", Plain(Key::kLeft), OnSpace(C::kTwoChannelBox),
+     {A::kMoveFocus, C::kRawBox, M::kBackward}},
     {"Up on Transfert wraps", Plain(Key::kUp), OnSpace(C::kTransferButton),
      {A::kMoveFocus, C::kSpaceItem, M::kBackward}},
     {"Left in the edit box moves the caret", Plain(Key::kLeft), OnOther(C::kOtherSeparatorEdit),
@@ -162,21 +162,21 @@ const KeyRow kLetterRows[] = {
      {A::kClick, C::kTransferButton}},
     {"T in the edit box is text", Letter('t'), OnOther(C::kOtherSeparatorEdit), {}},
     {"Q on Transfert", Letter('q'), OnOther(C::kTransferButton), {A::kClick, C::kQuitButton}},
-    {"Q on a check box", Letter('q'), OnOther(C::kTwoChannelsBox), {A::kClick, C::kQuitButton}},
+    {"Q on a check box", Letter('q'), OnOther(C::kTwoChannelBox), {A::kClick, C::kQuitButton}},
     {"A on Transfert", Letter('a'), OnOther(C::kTransferButton), {A::kClick, C::kAboutButton}},
     {"Alt+A on an item, never Autre", AltLetter('a'), OnOther(C::kCommaItem),
      {A::kClick, C::kAboutButton}},
     {"Shift+A: case does not matter", {.key = Key::kLetter, .letter = 'A', .shift = true},
-     OnOther(C::kRawDataBox), {A::kClick, C::kAboutButton}},
+     OnOther(C::kRawBox), {A::kClick, C::kAboutButton}},
     {"B: focus and toggle", Letter('b'), OnOther(C::kTransferButton),
-     {A::kFocusAndToggle, C::kRawDataBox, M::kAccelerator}},
+     {A::kFocusAndToggle, C::kRawBox, M::kAccelerator}},
     {"Alt+D in the edit box", AltLetter('D'), OnOther(C::kOtherSeparatorEdit),
-     {A::kFocusAndToggle, C::kTwoChannelsBox, M::kAccelerator}},
+     {A::kFocusAndToggle, C::kTwoChannelBox, M::kAccelerator}},
     {"E on A propos", Letter('e'), OnOther(C::kAboutButton),
      {A::kFocusAndSelect, C::kSpaceItem, M::kAccelerator}},
     {"Alt+V in the edit box", AltLetter('v'), OnOther(C::kOtherSeparatorEdit),
      {A::kFocusAndSelect, C::kCommaItem, M::kAccelerator}},
-    {"P on a check box", Letter('p'), OnOther(C::kRawDataBox),
+    {"P on a check box", Letter('p'), OnOther(C::kRawBox),
      {A::kFocusAndSelect, C::kSemicolonItem, M::kAccelerator}},
     {"U on an item", Letter('u'), OnOther(C::kOtherItem),
      {A::kFocusAndSelect, C::kTabItem, M::kAccelerator}},
@@ -199,7 +199,7 @@ TEST(Accelerators, TheWindowsTable) {
   // Asked in creation order: "&A propos" comes before "&Autre".
   const std::pair<char, Control> table[] = {
       {'t', C::kTransferButton}, {'q', C::kQuitButton},    {'a', C::kAboutButton},
-      {'b', C::kRawDataBox},     {'d', C::kTwoChannelsBox}, {'e', C::kSpaceItem},
+      {'b', C::kRawBox},     {'d', C::kTwoChannelBox}, {'e', C::kSpaceItem},
       {'v', C::kCommaItem},      {'p', C::kSemicolonItem},  {'u', C::kTabItem}};
   std::set<char> letters;
   for (const auto& [letter, control] : table) {
@@ -238,8 +238,8 @@ TEST(Focus, StartsOnTransfertWhichEnterClicks) {
 
 TEST(Focus, TabStopsFollowTheSelectionAndTheEditBox) {
   const std::vector<Control> buttons_and_boxes = {C::kTransferButton, C::kQuitButton,
-                                                  C::kAboutButton, C::kRawDataBox,
-                                                  C::kTwoChannelsBox};
+                                                  C::kAboutButton, C::kRawBox,
+                                                  C::kTwoChannelBox};
   for (int item = -1; item < kItemCount; ++item) {
     for (bool edit : {false, true}) {
       std::vector<Control> expected = buttons_and_boxes;

@@ -110,7 +110,7 @@ bool RandomScale(std::mt19937_64& random, double& scale) {
             : std::uniform_int_distribution<int>(-330, 330)(random));
   try {
     scale = DeriveScale(digit, power);
-  } catch (const EOverflow&) {
+  } catch (const FloatOverflow&) {
     return false;
   }
   return true;

@@ -102,12 +102,12 @@ std::string ReadChannel(PrologixController& controller) {
   return got;
 }
 
-TEST(DataLine, EscapesWhatEndsALineOrStartsACommand) {
-  EXPECT_EQ(DataLine("S"), "S\n");
-  EXPECT_EQ(DataLine(std::string("a\rb\nc\x1B" "d+e\0f", 11)),
+TEST(ControllerDataLine, EscapesWhatEndsALineOrStartsACommand) {
+  EXPECT_EQ(ControllerDataLine("S"), "S\n");
+  EXPECT_EQ(ControllerDataLine(std::string("a\rb\nc\x1B" "d+e\0f", 11)),
             std::string("a\x1B\rb\x1B\nc\x1B\x1B" "d\x1B+e\0f\n", 16));
-  EXPECT_EQ(DataLine("++read"), "\x1B+\x1B+read\n");
-  EXPECT_EQ(DataLine(""), "\n");
+  EXPECT_EQ(ControllerDataLine("++read"), "\x1B+\x1B+read\n");
+  EXPECT_EQ(ControllerDataLine(""), "\n");
 }
 
 TEST(PrologixSetup, SetsUpTheControllerAndSkipsLateAnswers) {

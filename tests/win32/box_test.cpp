@@ -41,7 +41,7 @@ const BoxRow kBoxRows[] = {
 void CheckBox(const BoxRow& row) {
   SCOPED_TRACE(row.name);
   WindowApp app;
-  SetFocus(app.Control(Control::kRawDataBox));
+  SetFocus(app.Control(Control::kRawBox));
   app.window().SetWaitCursor(true);  // as during a transfer
 
   DialogScript script;
@@ -97,7 +97,7 @@ void CheckBox(const BoxRow& row) {
   // the hourglass back.
   EXPECT_TRUE(IsWindowEnabled(app.handle()));
   EXPECT_EQ(GetActiveWindow(), app.handle());
-  EXPECT_EQ(app.Focus(), Control::kRawDataBox);
+  EXPECT_EQ(app.Focus(), Control::kRawBox);
   EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_WAIT));
   app.window().SetWaitCursor(false);
   EXPECT_TRUE(script.unexpected.empty());

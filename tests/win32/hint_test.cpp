@@ -58,7 +58,7 @@ TEST_F(Hint, GoesAtAKeyOrWhenThePointerLeaves) {
   app.PumpFor(50);
   MovePointer(OnButton());
   ASSERT_GE(Until(true, 3000), 0);
-  MovePointer(POINT{OnButton().x, ScreenRect(app.Control(Control::kRawDataBox)).top + 2});
+  MovePointer(POINT{OnButton().x, ScreenRect(app.Control(Control::kRawBox)).top + 2});
   EXPECT_GE(Until(false, 1000), 0);
 }
 

@@ -56,8 +56,8 @@ void TypeChord(WindowApp& app, const std::vector<WORD>& chord) {
 constexpr Control kTransfer = Control::kTransferButton;
 constexpr Control kQuit = Control::kQuitButton;
 constexpr Control kAbout = Control::kAboutButton;
-constexpr Control kRaw = Control::kRawDataBox;
-constexpr Control kTwo = Control::kTwoChannelsBox;
+constexpr Control kRaw = Control::kRawBox;
+constexpr Control kTwo = Control::kTwoChannelBox;
 constexpr Control kEdit = Control::kOtherSeparatorEdit;
 Control Item(int index) { return form::ItemControl(index); }
 
@@ -131,8 +131,8 @@ void CheckRow(const KeyRow& row) {
   EXPECT_EQ(app.Focus(), row.focus_after);
   EXPECT_EQ(app.window().SelectedItem(), row.item_after);
   EXPECT_EQ(IsWindowEnabled(app.Control(Control::kOtherSeparatorEdit)) != FALSE, row.item_after == 4);
-  EXPECT_EQ(app.Checked(Control::kRawDataBox), row.raw_after);
-  EXPECT_EQ(app.Checked(Control::kTwoChannelsBox), row.two_channels_after);
+  EXPECT_EQ(app.Checked(Control::kRawBox), row.raw_after);
+  EXPECT_EQ(app.Checked(Control::kTwoChannelBox), row.two_channels_after);
 }
 
 

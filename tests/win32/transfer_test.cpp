@@ -107,7 +107,6 @@ class WindowTransfer : public testing::Test {
     while (HMODULE driver = GetModuleHandleA(kGpibLibraryFile)) {
       FreeLibrary(driver);
     }
-    GpibLibrary = nullptr;
   }
 
  protected:
@@ -131,7 +130,7 @@ TEST_F(WindowTransfer, TwoChannelsWriteTheLinuxRunnersBytes) {
   SetScenario(ReadFile(ACQ_WINDOW_REFERENCE "/two-channels.scenario"), log);
   SetDecimalSeparator('.');  // the reference's locale, C
   app.Click(Control::kSemicolonItem);
-  app.Click(Control::kTwoChannelsBox);
+  app.Click(Control::kTwoChannelBox);
   app.PumpFor(30);
 
   // A file of that name is replaced without a question.
@@ -202,7 +201,7 @@ TEST_F(WindowTransfer, AnyNameTheFileSystemTakes) {
   SetScenario(ReadFile(ACQ_WINDOW_REFERENCE "/two-channels.scenario"), log);
   SetDecimalSeparator('.');
   app.Click(Control::kSemicolonItem);
-  app.Click(Control::kTwoChannelsBox);
+  app.Click(Control::kTwoChannelBox);
   app.PumpFor(30);
   const std::filesystem::path base(std::wstring(folder.path().begin(), folder.path().end()));
   std::vector<std::filesystem::path> files;

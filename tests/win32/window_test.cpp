@@ -161,8 +161,8 @@ TEST(MainWindow, InitialState) {
   for (int item = 0; item < form::kItemCount; ++item) {
     EXPECT_EQ(app.Checked(form::ItemControl(item)), item == form::kInitialItem) << item;
   }
-  EXPECT_FALSE(app.Checked(Control::kRawDataBox));
-  EXPECT_FALSE(app.Checked(Control::kTwoChannelsBox));
+  EXPECT_FALSE(app.Checked(Control::kRawBox));
+  EXPECT_FALSE(app.Checked(Control::kTwoChannelBox));
   HWND edit = app.Control(Control::kOtherSeparatorEdit);
   EXPECT_FALSE(IsWindowEnabled(edit));
   EXPECT_EQ(TextOf(edit), "");

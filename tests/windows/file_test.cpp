@@ -38,7 +38,7 @@ Raised RaisedBy(Fn&& fn) {
   Raised raised;
   try {
     fn();
-  } catch (const EInOutError& error) {
+  } catch (const FileError& error) {
     raised.code = error.Code();
     raised.message = error.Message();
   }

@@ -110,7 +110,7 @@ TEST(UnicodeFile, NamesTheSystemRefusesGiveTheirCodes) {
     std::string message = "(nothing thrown)";
     try {
       AcquisitionFile file(row.path);
-    } catch (const EInOutError& error) {
+    } catch (const FileError& error) {
       code = error.Code();
       message = error.Message();
     }

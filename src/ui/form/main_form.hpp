@@ -39,8 +39,8 @@ enum class Control {
   kQuitButton,          // "&Quitter"
   kAboutButton,         // "&A propos"
   kProgressBar,
-  kRawDataBox,          // check box "Données &brutes"
-  kTwoChannelsBox,      // check box "&Deux voies"
+  kRawBox,          // check box "Données &brutes"
+  kTwoChannelBox,      // check box "&Deux voies"
   kSeparatorGroup,      // "Séparateur", the frame of the five items
   kSpaceItem,           // "&Espace", item 0
   kCommaItem,           // "&Virgule", item 1
@@ -81,9 +81,9 @@ inline constexpr std::array<ControlEntry, kControlCount> kControls = {{
      {8, 158, 89, 32}},
     {Control::kProgressBar, ControlKind::kProgressBar, "ProgressBar1", 104, "", Control::kNone,
      {8, 128, 305, 16}},
-    {Control::kRawDataBox, ControlKind::kCheckBox, "CheckBox1", 105, "Données &brutes",
+    {Control::kRawBox, ControlKind::kCheckBox, "CheckBox1", 105, "Données &brutes",
      Control::kNone, {200, 32, 130, 17}},
-    {Control::kTwoChannelsBox, ControlKind::kCheckBox, "CheckBox2", 106, "&Deux voies",
+    {Control::kTwoChannelBox, ControlKind::kCheckBox, "CheckBox2", 106, "&Deux voies",
      Control::kNone, {200, 80, 105, 17}},
     {Control::kSeparatorGroup, ControlKind::kGroupBox, "Separat", 107, "Séparateur",
      Control::kNone, {0, 8, 185, 109}},

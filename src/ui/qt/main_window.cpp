@@ -29,7 +29,6 @@
 #include "common/interruption.hpp"
 #include "form_text.hpp"
 #include "framed_group.hpp"
-#include "gpib/gpib_driver.hpp"
 #include "output/decimal_separator.hpp"
 #include "single_line_validator.hpp"
 #include "transfer_preview.hpp"
@@ -124,8 +123,8 @@ MainWindow::MainWindow(QWidget* parent)
 
   // Selected while the window is built: no change event.
   separator_item(form::kInitialItem)->setChecked(true);
-  separator_edit_->setEnabled(form::SeparatorEditEnabled(form::kInitialItem));
-  separator_edit_->raise();  // over the group, beside "&Autre"
+  other_separator_edit_->setEnabled(form::SeparatorEditEnabled(form::kInitialItem));
+  other_separator_edit_->raise();  // over the group, beside "&Autre"
 
   // The window reads its accelerators itself (see WindowKeyboard): Qt's own
   // mnemonic shortcuts would cycle among controls sharing a letter.
@@ -175,12 +174,12 @@ void MainWindow::CreateControls() {
   quit_button_ = qobject_cast<QPushButton*>(Widget(form::Control::kQuitButton));
   about_button_ = qobject_cast<QPushButton*>(Widget(form::Control::kAboutButton));
   progress_bar_ = qobject_cast<QProgressBar*>(Widget(form::Control::kProgressBar));
-  raw_data_box_ = qobject_cast<QCheckBox*>(Widget(form::Control::kRawDataBox));
-  two_channels_box_ = qobject_cast<QCheckBox*>(Widget(form::Control::kTwoChannelsBox));
+  raw_box_ = qobject_cast<QCheckBox*>(Widget(form::Control::kRawBox));
+  two_channel_box_ = qobject_cast<QCheckBox*>(Widget(form::Control::kTwoChannelBox));
   separator_group_ = qobject_cast<QGroupBox*>(Widget(form::Control::kSeparatorGroup));
-  separator_edit_ = qobject_cast<QLineEdit*>(Widget(form::Control::kOtherSeparatorEdit));
+  other_separator_edit_ = qobject_cast<QLineEdit*>(Widget(form::Control::kOtherSeparatorEdit));
   // The separator goes inside the data lines: no line break may be part of it.
-  separator_edit_->setValidator(new SingleLineValidator(separator_edit_));
+  other_separator_edit_->setValidator(new SingleLineValidator(other_separator_edit_));
 }
 
 QWidget* MainWindow::Widget(form::Control control) const {
@@ -233,7 +232,9 @@ void MainWindow::OnInterruption() {
 void MainWindow::OnQuitClicked() { close(); }
 
 void MainWindow::OnTransferClicked() {
-  if (TransferCommand(*this) == TransferOutcome::kCompleted) {
+  const TransferResult result = TransferCommand(*this);
+  EndProgramIfStopped(result);
+  if (result.outcome == TransferOutcome::kCompleted) {
     ShowTransferPreview(*this, save_dialog_.file_name);
   }
 }
@@ -248,10 +249,10 @@ void MainWindow::OnResized() {
   }
 }
 
-void MainWindow::OnClosed() { ReleaseGpibDriver(); }
+void MainWindow::OnClosed() { ReleaseBusAtClose(); }
 
 void MainWindow::OnSeparatorChanged() {
-  separator_edit_->setEnabled(form::SeparatorEditEnabled(SelectedItem()));
+  other_separator_edit_->setEnabled(form::SeparatorEditEnabled(SelectedItem()));
 }
 
 // ------------------------------------------------ services for the transfer
@@ -267,12 +268,12 @@ bool MainWindow::AskOutputFile(std::filesystem::path& path) {
 int MainWindow::SeparatorItem() { return SelectedItem(); }
 
 std::string MainWindow::SpecialText() {
-  return separator_edit_->text().toLocal8Bit().toStdString();
+  return other_separator_edit_->text().toLocal8Bit().toStdString();
 }
 
-bool MainWindow::RawFlag() { return raw_data_box_->isChecked(); }
+bool MainWindow::RawFlag() { return raw_box_->isChecked(); }
 
-bool MainWindow::TwoChannelFlag() { return two_channels_box_->isChecked(); }
+bool MainWindow::TwoChannelFlag() { return two_channel_box_->isChecked(); }
 
 void MainWindow::SetProgressVisible(bool visible) {
   SyncProgress();

@@ -42,11 +42,11 @@ class MainWindow final : public QWidget, public TransferWindow {
   QPushButton* about_button() const { return about_button_; }
   QProgressBar* progress_bar() const { return progress_bar_; }
   SaveDialog& save_dialog() { return save_dialog_; }
-  QCheckBox* raw_data_box() const { return raw_data_box_; }
-  QCheckBox* two_channels_box() const { return two_channels_box_; }
+  QCheckBox* raw_box() const { return raw_box_; }
+  QCheckBox* two_channel_box() const { return two_channel_box_; }
   QGroupBox* separator_group() const { return separator_group_; }
   QRadioButton* separator_item(int index) const;
-  QLineEdit* separator_edit() const { return separator_edit_; }
+  QLineEdit* other_separator_edit() const { return other_separator_edit_; }
 
   // The index of the selected separator item, 0 to 4; -1 for none.
   int SelectedItem() const;
@@ -110,11 +110,11 @@ class MainWindow final : public QWidget, public TransferWindow {
   QPushButton* about_button_ = nullptr;
   QProgressBar* progress_bar_ = nullptr;
   SaveDialog save_dialog_;
-  QCheckBox* raw_data_box_ = nullptr;
-  QCheckBox* two_channels_box_ = nullptr;
+  QCheckBox* raw_box_ = nullptr;
+  QCheckBox* two_channel_box_ = nullptr;
   QGroupBox* separator_group_ = nullptr;
   QButtonGroup* separator_items_ = nullptr;  // the five items, by index
-  QLineEdit* separator_edit_ = nullptr;
+  QLineEdit* other_separator_edit_ = nullptr;
   form::ProgressDrawing progress_{form::LengthRounding::kDown};  // as Qt's styles draw
 
   std::unique_ptr<WindowKeyboard> keyboard_;

@@ -85,7 +85,7 @@ WindowKeyboard::WindowKeyboard(MainWindow& window) : window_(window) {
 }
 
 form::KeyboardState WindowKeyboard::State() const {
-  const QWidget* edit = window_.separator_edit();
+  const QWidget* edit = window_.other_separator_edit();
   return {window_.ControlOf(window_.focusWidget()), window_.SelectedItem(),
           edit->isVisible() && edit->isEnabled()};
 }

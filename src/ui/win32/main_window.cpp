@@ -8,7 +8,6 @@
 #include "common/shell.hpp"
 #include "common/wide_text.hpp"
 #include "display_dpi.hpp"
-#include "gpib/gpib_driver.hpp"
 #include "output/decimal_separator.hpp"
 #include "program_cursor.hpp"
 #include "screen_placement.hpp"
@@ -273,7 +272,9 @@ void MainWindow::UpdateDefaultButton() {
 void MainWindow::OnQuitClicked() { SendMessageA(window_, WM_CLOSE, 0, 0); }
 
 void MainWindow::OnTransferClicked() {
-  if (TransferCommand(*this) == TransferOutcome::kCompleted) {
+  const TransferResult result = TransferCommand(*this);
+  EndProgramIfStopped(result);
+  if (result.outcome == TransferOutcome::kCompleted) {
     // The preview reads files by their names in the ANSI code page.
     ShowTransferPreview(window_, CodePageFromWide(save_dialog_.file_name.native(), CP_ACP));
   }
@@ -294,7 +295,7 @@ void MainWindow::OnResized() {
   }
 }
 
-void MainWindow::OnClosed() { ReleaseGpibDriver(); }
+void MainWindow::OnClosed() { ReleaseBusAtClose(); }
 
 void MainWindow::OnSeparatorChanged() {
   EnableWindow(Control(form::Control::kOtherSeparatorEdit),
@@ -498,11 +499,11 @@ std::string MainWindow::SpecialText() {
 }
 
 bool MainWindow::RawFlag() {
-  return SendMessageA(Control(form::Control::kRawDataBox), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  return SendMessageA(Control(form::Control::kRawBox), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 bool MainWindow::TwoChannelFlag() {
-  return SendMessageA(Control(form::Control::kTwoChannelsBox), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  return SendMessageA(Control(form::Control::kTwoChannelBox), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void MainWindow::SetProgressVisible(bool visible) {
