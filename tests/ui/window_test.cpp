@@ -898,7 +898,7 @@ class WindowTest : public QObject {
       }
       ModalScript script;
       script.ThenCancel();
-      std::string path;
+      std::filesystem::path path;
       if (form_->AskOutputFile(path) || !script.Done()) {
         return acq::test::SeenDialog{};
       }
@@ -914,7 +914,7 @@ class WindowTest : public QObject {
     {
       ModalScript script;
       script.ThenSave(chosen.filePath(QStringLiteral("b.txt")));
-      std::string path;
+      std::filesystem::path path;
       QVERIFY(form_->AskOutputFile(path));
       QVERIFY2(script.Done(), qPrintable(script.Report()));
     }
