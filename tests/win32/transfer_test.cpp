@@ -249,10 +249,11 @@ TEST_F(WindowTransfer, FirstDialogOpensInTheFolderOfTheLastFileSaved) {
   form::RememberSaveFolder(std::filesystem::path(folder.File("earlier.txt")));
   TempFolder chosen;
   DialogScript script;
-  std::string shown_folder;
+  std::wstring shown_folder;
   script.ThenSave(chosen.File("mesure.txt"), [&](HWND dialog) {
-    char text[MAX_PATH + 1] = {};
-    SendMessageA(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(text));
+    // The dialog is the UTF-16 one: its folder is asked for in UTF-16.
+    wchar_t text[MAX_PATH + 1] = {};
+    SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(text));
     shown_folder = text;
   });
   const bool transferred = Transfer(script);
@@ -261,7 +262,7 @@ TEST_F(WindowTransfer, FirstDialogOpensInTheFolderOfTheLastFileSaved) {
   RemoveDirectoryA((state.path() + "\\acq3091").c_str());
   _putenv_s("LOCALAPPDATA", saved_local.c_str());
   ASSERT_TRUE(transferred);
-  EXPECT_EQ(shown_folder, folder.path());
+  EXPECT_EQ(std::filesystem::path(shown_folder), std::filesystem::path(folder.path()));
   EXPECT_EQ(script.offered_names, std::vector<std::string>{""});  // the name field empty
   // The folder of the file chosen, for the next run.
   EXPECT_EQ(remembered, std::filesystem::path(chosen.path()));

@@ -102,7 +102,11 @@ macro(acq_add_windows_tests)
       COMMAND windows_tests --gtest_filter=WindowsLocale.GivesTheDecimalSeparator)
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "WINEPATH=${ACQ_TEST_BUILD_DIR_TEXT}/sim;LC_ALL=${locale};ACQ_TEST_DECIMAL_SEPARATOR=${separator}"
-      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+      # Wine writes the locale a program starts in into the prefix's user
+      # settings, which every other Windows program of the tests then reads:
+      # nothing else may run meanwhile.
+      RUN_SERIAL TRUE)
   endforeach()
 
   # The Linux build, the default preset's, whose files the Windows ones
