@@ -152,6 +152,18 @@ std::optional<SettingsValue> SettingsText::Value(std::string_view key) const {
   return std::nullopt;
 }
 
+#if !defined(_WIN32)
+std::filesystem::path XdgBaseFolder(const char* variable, const char* under_home) {
+  if (const char* folder = std::getenv(variable); folder != nullptr && folder[0] == '/') {
+    return folder;
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
+    return std::filesystem::path(home) / under_home;
+  }
+  return {};
+}
+#endif
+
 std::vector<std::filesystem::path> SettingsFilePaths() {
   std::vector<std::filesystem::path> paths;
 #if defined(_WIN32)
@@ -163,11 +175,9 @@ std::vector<std::filesystem::path> SettingsFilePaths() {
     paths.push_back(std::filesystem::path(roaming) / "acq3091" / "acq3091.ini");
   }
 #else
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && config[0] == '/') {
-    paths.push_back(std::filesystem::path(config) / "acq3091" / "acq3091.conf");
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
-    paths.push_back(std::filesystem::path(home) / ".config" / "acq3091" / "acq3091.conf");
+  if (const std::filesystem::path config = XdgBaseFolder("XDG_CONFIG_HOME", ".config");
+      !config.empty()) {
+    paths.push_back(config / "acq3091" / "acq3091.conf");
   }
 #endif
   return paths;

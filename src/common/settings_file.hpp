@@ -30,6 +30,12 @@ namespace acq {
 // user's to edit). A place that cannot be named is left out.
 std::vector<std::filesystem::path> SettingsFilePaths();
 
+#if !defined(_WIN32)
+// One of the user's base folders: $VARIABLE when it holds an absolute path,
+// else $HOME/UNDER_HOME; empty when neither can be had.
+std::filesystem::path XdgBaseFolder(const char* variable, const char* under_home);
+#endif
+
 // A value of the settings text and the line it is on, from 1.
 struct SettingsValue {
   std::string text;

@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include "common/settings_file.hpp"
+
 namespace acq::form {
 namespace {
 
@@ -30,12 +32,8 @@ std::filesystem::path StateFilePath() {
   }
   const std::filesystem::path base = local;
 #else
-  std::filesystem::path base;
-  if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
-    base = state;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
-    base = std::filesystem::path(home) / ".local" / "state";
-  } else {
+  const std::filesystem::path base = XdgBaseFolder("XDG_STATE_HOME", ".local/state");
+  if (base.empty()) {
     return {};
   }
 #endif
