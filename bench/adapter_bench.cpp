@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole two-channel transfers through the simulated Prologix (TCP) and AR488
 // (pseudo-terminal) controllers, whose answers go at the pace of a serial
 // line of the given baud rate (0: as fast as the loopback goes), measured

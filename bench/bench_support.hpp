@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the benchmarks put around a transfer: a shell that ends the run on
 // any box, and the timing of one transfer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The least that a two-channel transfer can cost on this machine: the driver
 // library loaded by its file name, the same driver calls in the same order,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number text per value: the 128-bit digits against the full decimal
 // expansion, over the 12,000 values of a two-channel converted transfer
 // from the simulated oscilloscope's default scenario. Needs no driver:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture of an acquisition file: reading a two-channel file against
 // the transfer's own writing of its data lines (the ratio in one run), the
 // scene of a 1,920-pixel-wide picture, and its SVG document.

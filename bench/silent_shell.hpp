@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The benchmarks' shell: any box but the about text ends the run, which
 // must see every transfer complete.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole transfers through the simulated oscilloscope, loaded by name like the
 // real driver. Run with its folder on the loader's path:
 //   LD_LIBRARY_PATH=build/sim build/bench/acq3091-bench

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window's whole transfer against the runner's: the same options, the
 // same simulated oscilloscope with no bus latency, one after the other in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt window's whole transfer against the runner's (window_against_runner.hpp):
 // two channels, converted, tab separator, the simulated oscilloscope with no
 // bus latency, the window shown on Qt's offscreen platform unless another is

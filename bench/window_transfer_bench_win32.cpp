@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 window's whole transfer against the runner's (window_against_runner.hpp),
 // under Wine or on Windows: two channels, converted, tab separator, the
 // simulated oscilloscope with no bus latency. Prints the wall and CPU times

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-build for Windows with Debian's MinGW-w64 (POSIX threads). The
 # toolchain file of each architecture sets ACQ_MINGW_TRIPLET and
 # ACQ_MINGW_WINE, then includes this one.

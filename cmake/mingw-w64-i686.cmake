@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-build for 32-bit Windows. Running its programs needs a 32-bit Wine
 # (wine32), which a 64-bit-only kernel lacks.
 set(CMAKE_SYSTEM_PROCESSOR i686)

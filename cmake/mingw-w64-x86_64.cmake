@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-build for 64-bit Windows.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(ACQ_MINGW_TRIPLET x86_64-w64-mingw32)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What a user installs, and the packages that carry it: a Debian package on
 # Linux, a ZIP archive for each Windows build. Every file meant for a user is
 # installed as the component `runtime` (here, and the desktop entry and icons

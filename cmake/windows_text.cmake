@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # acq_windows_text(source output): a text of the Windows archives, written in
 # UTF-8 with LF line ends, as Windows' own tools read it: code page 1252 (the
 # ANSI code page of a French Windows) and CR LF. @VARIABLES@ are replaced;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driver library's face: the eight calls and the three status variables,
 // over one simulated instrument. Each call updates the status word, the error
 // code and the byte count, writes its line to the scenario's log, and returns

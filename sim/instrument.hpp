@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The simulated Nicolet 3091 at board 0, primary address 14: what it answers
 // to "S" and "T", piece by piece, as the scenario says.

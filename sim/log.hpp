@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The simulators' call log: one line per call, appended and closed at once, so
 // that a process that stops abruptly still leaves every finished call in it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the simulated oscilloscope is told to do, from the ACQ3091_SIM
 // environment variable: ';'-separated key=value settings (see SCENARIOS.md).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # as_root COMMAND...: runs COMMAND as root, directly when the caller is root,
 # else through sudo. Sourced by the scripts that install Debian packages.
 as_root() {

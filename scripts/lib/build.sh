@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # acq_build PRESET [TARGET...]: configures the preset's build tree (cheap when
 # it exists) and builds it, or only the targets named, on every core.
 # Sourced by the scripts that build; ACQ_JOBS overrides the number of jobs.

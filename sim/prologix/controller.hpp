@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A simulated Prologix-compatible GPIB controller in front of the simulated
 // oscilloscope: it reads the "++" language from its line and answers as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // acq3091-prologix-sim: a simulated Prologix (or AR488) GPIB controller with
 // the simulated Nicolet 3091 on its bus, on a TCP port of the loopback
 // address or on a pseudo-terminal. It prints the bus setting that reaches it

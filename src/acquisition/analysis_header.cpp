@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "acquisition/analysis_header.hpp"
 
 #include "acquisition/channel_protocol.hpp"

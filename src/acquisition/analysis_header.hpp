@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the file for analysis tools tells about a transfer besides its data:
 // gathered while the transfer runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "acquisition/channel_protocol.hpp"
 
 #include <cmath>

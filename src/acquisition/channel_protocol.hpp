@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The conversation with the oscilloscope on the bus, byte for byte.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The transfer command's window without a screen: its options are set
 // beforehand and its services only keep what they were told. The runner, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "acquisition/transfer_command.hpp"
 
 #include <ctime>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The transfer command: one press of "&Transfert", from the save dialog to
 // the clean-up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the instrument sends for one channel, and what is derived from it:
 // shared by the channel protocol, the transfer command and the file's text.

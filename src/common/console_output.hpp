@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The runner's messages on its standard streams. They are the program's
 // texts: on Windows single bytes in code page 1252, the ANSI code page of a

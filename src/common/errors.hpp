@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Errors that end the running command. The event loop (or the runner) reports
 // them in the exception box; the program goes on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/int_text.hpp"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Integer text conversion: a text to a signed 32-bit integer.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Being asked from outside to stop: SIGINT, SIGTERM and SIGHUP on Linux;
 // Ctrl+C, Ctrl+Break and the closing of the console on Windows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/long_path.hpp"
 
 #if defined(_WIN32)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Windows: a path in the form the system's UTF-16 file calls take at any
 // length. A full path of MAX_PATH characters or more is given with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/program_folder.hpp"
 
 #if defined(_WIN32)

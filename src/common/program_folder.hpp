@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The folder of the running program's file (Windows), where the program looks
 // for the driver library first and for its settings file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The sample texts of one transfer, in two banks of 4000 slots.
 

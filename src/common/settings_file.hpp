@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's settings file, lines KEY=VALUE:
 // - a UTF-8 byte-order mark at its start is skipped; after a UTF-16 one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/shell.hpp"
 
 #include "common/errors.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The message boxes and the stop of the program, reached through a small seam
 // so that the core runs the same under the window, the runner and the tests.

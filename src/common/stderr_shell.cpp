@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/stderr_shell.hpp"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A shell without a screen: every box is one line "Caption: text" on
 // standard error (common/console_output.hpp tells in which encoding). The core uses it until a window or the runner installs its

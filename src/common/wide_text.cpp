@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/wide_text.hpp"
 
 #if defined(_WIN32)

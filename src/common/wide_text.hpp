@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Windows: texts between a single-byte code page and UTF-16, for the calls
 // that take names in UTF-16 while the program's own texts stay single bytes.

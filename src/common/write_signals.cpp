@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/write_signals.hpp"
 
 #if !defined(_WIN32)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gpib/bus_setting.hpp"
 
 #include <cstdlib>

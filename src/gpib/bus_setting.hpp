@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which way the program reaches the bus: the platform's driver library, or a
 // Prologix-compatible controller (Prologix GPIB-USB or GPIB-ETHERNET, AR488)

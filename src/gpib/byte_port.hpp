@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The line to a GPIB controller: a serial port (raw, 8N1, no flow control) or
 // a TCP connection, every wait on it bounded by a deadline.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line to the controller on Linux: a tty in raw mode, or a TCP socket.
 
 #if !defined(_WIN32)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line to the controller on Windows: a COM port through the comm API, or
 // a TCP socket through Winsock.
 

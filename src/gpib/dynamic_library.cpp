@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gpib/dynamic_library.hpp"
 
 #include <string>

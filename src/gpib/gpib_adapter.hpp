@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The bus over a Prologix-compatible controller on the port that the bus
 // setting names: the driver's calls played in the controller's "++"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gpib/gpib_bus.hpp"
 
 #include "gpib/gpib_adapter.hpp"

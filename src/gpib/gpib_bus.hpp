@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The bus a transfer talks to the oscilloscope on, whichever way it is
 // reached: the driver library's calls, and the status of the last one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gpib/gpib_driver.hpp"
 
 #include <string>

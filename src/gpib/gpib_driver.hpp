@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The bus over the GPIB driver library, bound at run time by file name.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gpib/gpib_failure.hpp"
 
 #include <cstdio>

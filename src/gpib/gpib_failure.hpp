@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The failures of the bus that end the program: a driver call that failed,
 // shown in four error boxes, and a driver library that could not be bound,

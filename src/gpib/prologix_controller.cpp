@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gpib/prologix_controller.hpp"
 
 #include <algorithm>

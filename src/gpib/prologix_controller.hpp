@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A Prologix-compatible GPIB controller (Prologix GPIB-USB, GPIB-ETHERNET,
 // AR488) at the other end of a line, spoken to in its "++" language: a line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The acquisition file on disk: opened (created when it is not there),
 // emptied when its first bytes are written, written line by line in whole

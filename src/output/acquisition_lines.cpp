@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/acquisition_lines.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The text of the acquisition file: the separator, the header blocks of the
 // channels and the 4000 data lines.

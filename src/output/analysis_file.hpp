@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The acquisition file for analysis tools (pandas, numpy, spreadsheets):
 // a fixed number of comment lines starting with "#", one line of column

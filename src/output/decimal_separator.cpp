@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/decimal_separator.hpp"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/io_error.hpp"
 
 #include <cerrno>

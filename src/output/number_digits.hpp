@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The significant digits behind a number text, found two ways: in fixed-width
 // 128-bit arithmetic for the values it can do exactly (all the values a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The digits of a number text in 128-bit arithmetic. A magnitude v is
 // m × 2^e with a 64-bit whole m. For the k that brings v to 18 digits,
 // v × 10^k = m × 5^k × 2^(e+k) is computed exactly: its whole part, and how

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/number_text.hpp"
 
 #include <cmath>

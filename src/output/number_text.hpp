@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The number text of converted values, and the extended-precision products
 // they come from.

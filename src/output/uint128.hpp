@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A 128-bit unsigned whole number in two 64-bit words: only what the number
 // text's fixed-width digits need, the same code on every target. The

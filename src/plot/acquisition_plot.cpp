@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plot/acquisition_plot.hpp"
 
 #include <algorithm>

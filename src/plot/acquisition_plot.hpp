@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An acquisition file read back for its picture: the samples of each
 // channel in seconds and volts, whatever the file's layout, separator and

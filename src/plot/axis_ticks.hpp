@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The graduations of an axis: steps of 1, 2 or 5 times a power of ten,
 // labelled in the SI prefix that suits the range (ns, µs, ms, s; µV, mV, V),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plot/decimation.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Many samples drawn on few pixel columns: each column keeps the lowest and
 // the highest of the samples it covers, so no extreme is lost.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plot/plot_scene.hpp"
 
 #include <algorithm>

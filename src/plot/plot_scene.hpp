@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The picture of an acquisition file as plain shapes in pixels: frames,
 // segments, one polyline per channel and texts. Every front end draws the

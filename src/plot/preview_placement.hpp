@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the preview goes: beside the main window, never over it; on its
 // right, else on its left, narrower when the screen's room beside it is

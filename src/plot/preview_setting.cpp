@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plot/preview_setting.hpp"
 
 #include "common/settings_file.hpp"

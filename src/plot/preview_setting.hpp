@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Whether the preview follows the main window's transfers: the settings
 // file's line apercu=non turns it off; it is on otherwise.

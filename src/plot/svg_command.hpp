@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The picture of an acquisition file written as SVG, from the command line
 // of the viewer and of the runner.

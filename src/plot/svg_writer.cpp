@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plot/svg_writer.hpp"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The picture of an acquisition file as an SVG 1.1 document.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The runner's --svg FICHIER.svg: the picture of the file after a completed
 // transfer.

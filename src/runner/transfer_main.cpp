@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // acq3091-transfer: one transfer from the command line, without the window.
 // The save dialog is answered with FILE; every box goes to standard error as
 // one line "Caption: text". SIGINT, SIGTERM and SIGHUP (Ctrl+C, Ctrl+Break

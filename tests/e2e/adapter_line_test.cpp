@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a controller's line does that a driver library does not: bytes that
 // come split anywhere, a slow controller, an AR488 that restarts when its
 // port is opened, a controller that goes away before the handshake. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bad input, one table, through the headless runner against the simulated
 // oscilloscope: separators of every length and with format characters and
 // non-ASCII letters, and output paths that cannot be written. Each row gives

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole bus conversation of a transfer, call by call, from the simulated
 // oscilloscope's log.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every way a transfer can fail, end to end: what the user sees, what the file
 // holds afterwards, what went on the bus, and the window's state.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whatever ends a transfer early, the file is closed and holds every whole
 // line written before any box appears: a shell that looks at the file each
 // time a box arrives. A failure to close comes after the failure's own boxes.

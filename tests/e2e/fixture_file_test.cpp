@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole files, byte for byte, against the files kept in tests/fixtures for
 // the simulator's default waveforms.
 

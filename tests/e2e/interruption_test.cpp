@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The transfer command and an interruption (here a real SIGTERM, raised in
 // this process with the program's handlers installed): it ends as an error
 // does, and gives everything back before its message appears.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A bus setting that is not one of its forms ends the transfer at once, in
 // the exception box: the output file and the bus are left as they were.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture of an acquisition file as SVG: written by the runner after a
 // completed transfer, and by the viewer's command line for any file;
 // checked against the SVG 1.1 elements it uses with xmllint.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runner's bus: --bus, ACQ3091_BUS and the settings file, in that order;
 // a malformed setting refused before anything happens; and the same file
 // through a Prologix or AR488 controller as through the driver library.

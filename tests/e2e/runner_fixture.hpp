@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The headless runner run as a child process against the simulated
 // oscilloscope, in a scratch folder, with the simulator's log there.

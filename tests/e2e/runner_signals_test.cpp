@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless runner and the signals it may meet: an interruption (SIGTERM,
 // SIGINT, SIGHUP) in the middle of a transfer, a second one, and the
 // signals of a failed write (SIGPIPE, SIGXFSZ), which must become ordinary

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless runner: options, exit status and boxes on standard error.
 // The failures that stop the program are the fault matrix's rows, through
 // the runner too; the file's, the bad-input table's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One transfer run in this process against the simulated oscilloscope, with
 // a recording shell and a fake window.

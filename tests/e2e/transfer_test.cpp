@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole transfers against the simulated oscilloscope: the file, the window's
 // services and the boxes, on the main paths.
 

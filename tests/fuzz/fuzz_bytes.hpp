@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The fuzzer's input, read front to back: bytes, then zeros once it has run out.
 

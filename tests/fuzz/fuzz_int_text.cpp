@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The integer text conversion against a second, separate reading of its
 // grammar: both must accept the same texts and give the same value, and a
 // refused text must give the conversion error with the whole text in it.

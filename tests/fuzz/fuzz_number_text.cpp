@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number text of any finite extended value: its shape, and its value
 // read back, against the C library's own correctly rounded digits; and,
 // wherever the 128-bit digits take the value, the same text as the full

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole transfers against an instrument that sends whatever the fuzzer
 // chooses: any header, sample, gap and parameter bytes, short reads, any
 // status word on any call, and a disk that fills up at any point.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The file for analysis tools, read by pandas and numpy as the README shows,
 gives the numbers of the program's own file for the four layouts.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # scripts/bootstrap while another apt-get holds the package manager's lock:
 # it waits for the lock, as long as ACQ_BOOTSTRAP_LOCK_WAIT says and no
 # longer. apt-get, dpkg-query, locale and sudo are stand-ins: every package

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The program names files in UTF-16 on Windows: no call of the ANSI file and
 # program-loading API is left in its sources, whether by its "A" name or by
 # the bare name that means it in a build without UNICODE, nor a C run-time

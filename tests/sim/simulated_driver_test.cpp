@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated driver library alone: loaded by path, as the program loads it
 // by name, and driven call by call through a transfer and the scenario's
 // settings, with the status each call leaves and the log it writes.

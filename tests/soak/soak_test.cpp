@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A long run in one process: 500 whole transfers against the simulated
 // oscilloscope, one and two channels, raw and converted, with now and then a
 // transfer that ends through the error path or through the driver's fatal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Acquisition files written by the program's own writer, for the tests that
 // read them back.

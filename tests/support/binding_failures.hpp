@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The driver binding's failures, one row each, for every layer that meets
 // them: the transfer in this process, which stops the program with exit code

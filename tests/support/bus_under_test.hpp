@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The ways a test reaches the simulated oscilloscope: through the simulated
 // driver library, or through the simulated Prologix or AR488 controller

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The lines of an acquisition file's bytes, each without its CR LF; a last
 // line missing its CR LF is marked so that a comparison shows it.

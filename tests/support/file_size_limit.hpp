@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A size limit on the process's files, for as long as the object lives:
 // writes past it fail part way (EFBIG), as on a disk that fills up in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A file that is there before a transfer writes to its name, and what a
 // failure leaves of it: its old bytes, unchanged, when the transfer ends

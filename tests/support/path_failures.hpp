@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Output files that cannot be created, alike on every platform, for every
 // layer that meets them: the transfer in this process, the headless runner,

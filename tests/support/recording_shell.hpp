@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A shell that records every box, and a headless window whose every service
 // call is recorded.

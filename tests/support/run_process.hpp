@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs a program of the build with arguments and extra environment, and
 // gives its exit status and what it wrote on standard error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Waits short enough for a test: the transfer's bounds, each a fraction of
 // the program's, for the tests whose point is what happens at a bound and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Driving the simulated oscilloscope from a test: its scenario, its call log,
 // and a scratch folder for the files a transfer writes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Windows tests' files of any name and length: folders made, files read and
 // trees removed through the system path form that takes paths longer than

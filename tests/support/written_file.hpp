@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A file written in a scratch folder and read back, and the message of the
 // error that an action throws.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every text of the save dialog is French, whatever the user's locale: the
 // tests run under LC_ALL=C.UTF-8, where Qt's own locale is C, with English
 // names and data sizes. Every text the dialog shows is gathered (its

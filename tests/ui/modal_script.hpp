@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Answers the modal windows (message boxes, the save dialog) that an action
 // opens, in the order the test expects them, so that a test never waits on a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preview that follows the main window's transfers: shown after a
 // completed transfer, never taking the focus, reused, and off with the
 // settings file's apercu=non.

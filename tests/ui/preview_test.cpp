@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer's window, in-process on the offscreen platform: files from the
 // command line, a drop and Ctrl+O; any size; Ctrl+S, Ctrl+C and Échap.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program as it starts, runs and stops (the application start, Form1,
 // the event loop and the stop), driven from inside by a script instead of a
 // user. The shell test runs it as a child process and reads what it prints on

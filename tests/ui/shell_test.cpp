@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application around the window: its settings, the message boxes, the
 // exception box, and the program's start and stop, which run in a child
 // process (program_probe) because the stop ends the process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Long use of the window in one process: the save dialog opened and
 // cancelled again and again, and whole transfers with a cancelled dialog
 // between them. Whatever one round takes it must give back: the heap in use

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole transfers driven from the window against the simulated oscilloscope:
 // the options as the user sets them, the save dialog, the progress bar and
 // the wait cursor while it runs, the file it writes, and what a failed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main of a window test: the application set up as the program sets it
 // up (the screen's scale, its title, icon and style, Qt's texts in French),

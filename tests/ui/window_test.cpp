@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window on its own: its look, its controls, its initial state, the
 // separator items, the keyboard, the hint, the resize rule, the ways of
 // closing it, the save dialog and the services the transfer command uses.

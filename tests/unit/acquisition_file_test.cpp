@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The acquisition file on disk: emptied at its first write, written in whole blocks,
 // shared for reading only, and its failures.
 

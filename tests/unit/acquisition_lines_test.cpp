@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text of the acquisition file: header blocks, the separator and the
 // four layouts of the data lines.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An acquisition file read back for its picture: every layout, separator
 // and decimal separator gives the same points; what cannot be read says
 // which line.

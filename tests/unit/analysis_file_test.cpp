@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file for analysis tools: its comment block and the local time it
 // carries (its columns are tested with the program's layouts).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bus setting: its three forms, and the order of the places it is
 // looked up in, the settings file's bus= line last.
 

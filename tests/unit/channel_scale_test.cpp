@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scales derived from a parameter block, and the parameter record's text.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decimal separator from the user's locale.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Integer text conversion: the grammar, the range and the error's message.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder of the last file saved: where it is kept, what is read back.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's rules that do not depend on the toolkit: what each key
 // does with the focus and the selection where they are, the accelerators,
 // and the geometry and placement that the front ends are given.

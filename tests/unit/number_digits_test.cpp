@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number text's 128-bit digits against its full decimal expansion: the
 // same text for random products of the form a transfer prints, for random
 // extended values around the 128-bit range, and for the values where a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Number text: the products in extended precision and the 18-then-15-digit rule.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decimation to pixel columns and the graduations of the axes.
 
 #include <gtest/gtest.h>

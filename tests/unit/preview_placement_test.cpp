@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the preview goes beside the main window.
 
 #include <gtest/gtest.h>

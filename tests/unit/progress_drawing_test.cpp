@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which positions the window gives its progress bar: only those that change
 // what the bar shows, so that the bar shows at every moment what the last
 // position given to the window shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The "++" conversation with a controller over a line that hands its bytes
 // over a few at a time: the setup, the escapes of a data line, and reads
 // served from one "++read eoi" per answer whatever the pieces the line cuts.

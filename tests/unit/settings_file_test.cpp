@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file's reader: its lines, its keys, its byte-order marks, and
 // the line each value is on.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's boxes: caption, icon, text in lines, one "OK" that is the
 // default, placement, owner, the other windows disabled and the cursor
 // while one is open, and what comes back when it closes, however it closes.

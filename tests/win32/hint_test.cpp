@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hint of "&Transfert": after the pointer has rested on the button for
 // 500 ms, "Début du transfert" just below it, gone after 2500 ms, when the
 // pointer leaves, or at a key.

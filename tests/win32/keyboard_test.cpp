@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's keyboard, typed through the system's input: Tab order,
 // Enter's target and the default button, the accelerators in creation order
 // ("&A propos" before "&Autre"), the arrows, Escape, Space and Alt+F4.

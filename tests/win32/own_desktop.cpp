@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each window test process works on a desktop of its own, so that tests run
 // side by side (ctest -j2) never see or take each other's windows, focus,
 // pointer or keys. Set up before the first test creates a window.

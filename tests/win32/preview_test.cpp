@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer's window on Windows, in-process under Wine: a file opened by
 // name, by a drop and by Ctrl+O; any size; the SVG; Échap; and the preview
 // after a transfer of the main window, which keeps the focus.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // acq3091.exe itself, run as a child on this test's desktop: its resources,
 // the end of the program after a GPIB failure's four boxes, and the exit
 // code of a plain close.

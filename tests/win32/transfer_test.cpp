@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Transfers through the window against the simulated oscilloscope: the whole
 // two-channel transfer and its file, the save dialog, the progress bar, the
 // wait cursor, the exception box and what is released after it, and a close

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Drives the program's windows the way a user does, under Wine's null
 // display driver: keys and the pointer through SendInput, clicks as the

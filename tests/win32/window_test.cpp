@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window as it is built and shown: size, placement, font, the
 // controls in their order with their ids, texts and places, the initial
 // state, the separator items, the button row and the frame.

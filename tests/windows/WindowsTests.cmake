@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The tests of the Windows cross-build, run under Wine by ctest through the
 # toolchain's emulator (cmake/wine-run). Included by tests/CMakeLists.txt.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a Windows test program under a Wine prefix of its own whose display
 # is at DPI dots per inch (Wine's LogPixels, as winecfg sets it), the
 # program told to expect it through ACQ_TEST_DPI:

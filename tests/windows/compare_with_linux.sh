@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The same transfers through the Linux runner (with build/sim/libgpib.so.0)
 # and through the Windows runner under Wine (with the simulated driver
 # library of its build, ni4882.dll or GPIB-32.dll): the files must

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runner's messages on Windows: a console is given them in UTF-16, so a
 // French console (code page 850) shows its accents; a file or a pipe gets
 // code page 1252 bytes with CR LF. The choice through a stand-in for the

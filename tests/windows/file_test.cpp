@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The acquisition file's Windows calls: what only Windows makes fail (a file
 // another program holds, a name Windows refuses) with the system's codes,
 // the sharing of an open file, and the codes taken as they stand. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A driver library that is not the driver, under the build's driver file
 // name (GPIB-32.dll, or ni4882.dll in the 64-bit build), for the tests of the
 // library search: the one a stranger leaves in a data folder. It has all

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Linux runner's file for the scenario that the Windows window test
 # runs through the window: two channels, converted, the separator "&Point
 # virgule". Writes OUT_DIR/two-channels.txt and, for the window test,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The few POSIX calls that the shared tests use, for their Windows build:
 // environment variables, scratch folders and a mkdir that takes a mode.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows runner as a user starts it: where it finds the driver library
 // (GPIB-32.dll, or ni4882.dll in the 64-bit build) and where it must not,
 // and the binding's and the file's failures of every platform with the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A Windows program of the build imports system libraries only: it runs
 # where it is copied, with nothing beside it but the GPIB driver, which it
 # loads itself. Winsock (ws2_32) is a system library: the network controllers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tests' main in the Windows build. Standard output and error go out in
 // binary mode, so their lines end with LF alone as on Linux: ctest reads the
 // test listing line by line, and the death tests match the boxes that a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names that the ANSI code page cannot hold, and paths longer than MAX_PATH:
 // the form the system's calls are given, the acquisition file made under the
 // very name given, and the runner named so on its command line, started from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/form/command_line.hpp"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window's command line, whatever toolkit draws the window: no argument
 // opens it; --version and --help (or -h) print the version or a short usage

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window is designed in pixels of a 96 dpi display. On a display of more
 // dots per inch (150 % is 144 dpi, 200 % is 192) it keeps its physical size:

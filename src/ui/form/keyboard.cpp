@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/form/keyboard.hpp"
 
 #include <algorithm>

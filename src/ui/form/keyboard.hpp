@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window's keyboard, as rules over a small description of the
 // window's state. A front end sees every key meant for the window before its

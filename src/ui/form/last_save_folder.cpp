@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/form/last_save_folder.hpp"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The folder of the last file saved, remembered between runs in a small
 // state file of the program's own, never in the settings file the user

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/form/main_form.hpp"
 
 namespace acq::form {

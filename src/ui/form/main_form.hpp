@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window, whatever toolkit draws it: its caption, size and font,
 // its controls in creation order, the about text, the hint of "&Transfert",

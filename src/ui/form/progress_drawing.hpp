@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which positions a progress bar has to be given while a transfer sets one
 // for every sample (8000 with two channels): only those that change what the

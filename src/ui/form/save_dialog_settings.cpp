@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/form/save_dialog_settings.hpp"
 
 namespace acq::form {

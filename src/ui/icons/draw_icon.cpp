@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the program's icon (the design of acq3091.svg) into PNG files of the
 // sizes the window and the desktop use:
 //   acq3091_draw_icon FOLDER   writes FOLDER/acq3091-<size>.png

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The form's texts in Qt's terms: the build's 8-bit encoding is UTF-8 here.
 

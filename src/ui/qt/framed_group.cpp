@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framed_group.hpp"
 
 #include <QPainter>

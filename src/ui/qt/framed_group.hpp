@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The separator group's frame as the system's group box draws it: an etched
 // frame whose top edge runs through the middle of the caption's line, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "french_file_texts.hpp"
 
 #include <QFileSystemModel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "interruption_watch.hpp"
 
 #include <QSocketNotifier>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Watches, from the event loop, for the interruptions that SIGINT, SIGTERM
 // and SIGHUP make pending (common/interruption.hpp), and hands the first one

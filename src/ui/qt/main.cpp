@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Acquisition du Nicolet 3091: reads the stored waveforms of a Nicolet 3091
 // oscilloscope over GPIB and writes them to a text file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window in Qt: the separator and the two options, the transfer
 // with its progress bar, the about text and the way out. What the window is

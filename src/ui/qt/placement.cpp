@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "placement.hpp"
 
 #include <QApplication>

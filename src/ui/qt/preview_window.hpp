@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The viewer's window: the picture of one acquisition file, its channels,
 // axes and statistics, with the file's full path. Files come from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The save-file dialog of the main window: its settings (ui/form), what the
 // user's answers change, and showing it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A plot's scene drawn with QPainter, on the screen or into an image.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "single_line_validator.hpp"
 
 #include <algorithm>

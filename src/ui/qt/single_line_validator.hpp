@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Keeps a line edit's text on one line, as a single-line edit control of
 // Windows does: a text pasted or dropped into it keeps its first line only,

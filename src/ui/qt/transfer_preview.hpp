@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The preview that follows the main window's transfers: after each
 // completed transfer, the picture of its file in a window of its own,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window's keyboard in Qt: reads every key meant for the window
 // before its controls get it, asks the form's rules what the key does

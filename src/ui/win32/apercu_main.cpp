@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // acq3091-apercu.exe: the picture of acquisition files, in a window, or as
 // SVG without one (--svg IMAGE.svg FICHIER).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program around the main window: the common controls, the shell of
 // boxes, the decimal separator, the window shown, and the message loop.

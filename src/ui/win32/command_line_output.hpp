@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the window program prints the answer to its command line. A window
 // program has no console of its own: the text goes to its standard output

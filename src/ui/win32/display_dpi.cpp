@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "display_dpi.hpp"
 
 #include "ui/form/display_scale.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The display's dots per inch, for a program that is aware of each
 // monitor's own (its manifest says so): the window and the boxes are laid

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "hint.hpp"
 
 #include <commctrl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The hint of a control: a tooltip that appears just below it once the
 // mouse pointer has rested on it for a while, and goes away after a time,

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the Windows icon acq3091.ico from the program's PNG icons.
 
     python3 src/ui/win32/make_icon.py src/ui/icons src/ui/win32/acq3091.ico

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's message box: a small dialog of its own, silent (the system's
 // MessageBox plays a sound with its icon), with the caption and the system's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modal_scope.hpp"
 
 namespace acq::win32 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // While a box or the save dialog is open: every other window of the program
 // disabled, the normal cursor shown; afterwards the windows enabled again,

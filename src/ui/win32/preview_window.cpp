@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "preview_window.hpp"
 
 #include <commdlg.h>

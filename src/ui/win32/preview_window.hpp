@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The viewer's window on Windows: the picture of one acquisition file drawn
 // with GDI, double-buffered. Files come from the command line, a drop or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "program_cursor.hpp"
 
 namespace acq::win32 {

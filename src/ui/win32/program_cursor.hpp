@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's cursor: the hourglass over every window of the program while
 // a transfer waits on the instrument, the windows' own cursors otherwise.

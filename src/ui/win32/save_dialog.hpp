@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window's save dialog: the system's GetSaveFileNameW with the
 // window's stored settings (the filter "fichier texte" for *.txt, ".txt"

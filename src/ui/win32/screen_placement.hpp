@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Places a window on the whole screen by the form's rule (ui/form/screen_position.hpp).
 

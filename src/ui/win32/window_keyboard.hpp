@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window's keyboard in Win32: every key meant for the window is
 // taken from the queue before its controls get it, the form's rules

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The driver library's eleven names, each call handed on to the fuzz target. */
 #include "fake_gpib.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A stand-in for the GPIB driver library, for the fuzz targets. It has the
    real library's file name and exports, so the program binds it through its
    ordinary path; every call is handed on to functions that the fuzz target
