@@ -44,8 +44,8 @@ bool ProgressDrawing::Take(int position) {
   }
   if (frame_.count() > 0) {
     const Clock::time_point now = now_();
-    const bool at_an_end = look.empty || look.full || shown.empty || shown.full;
-    if (!at_an_end && drawn_ && now - drawn_at_ < frame_) {
+    const bool first_or_last = shown.empty || look.full;
+    if (!first_or_last && drawn_ && now - drawn_at_ < frame_) {
       behind_ = true;  // drawn less than a frame ago
       return false;
     }

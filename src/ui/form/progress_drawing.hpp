@@ -43,11 +43,11 @@ std::chrono::nanoseconds FrameInterval(double refresh_hz);
 // interval is set and the bar was drawn less than one frame ago: the bar
 // then keeps its position for the moment (it is `behind`), and the next
 // change that comes a frame or more after the last drawing gives it the
-// latest position. The bar leaving an end (empty, full) or reaching one is
-// always given at once: the first movement and the full bar, which stays
-// while the file is written, are seen as they come. A window whose bar is
-// behind catches up (`CatchUp`) before the bar is drawn for any other reason
-// and before anything else of the bar changes.
+// latest position. The bar leaving empty and reaching full are always given
+// at once: the first movement and the full bar, which stays while the file
+// is written, are seen as they come. A window whose bar is behind catches up
+// (`CatchUp`) before the bar is drawn for any other reason and before
+// anything else of the bar changes (shown, hidden, given a range).
 class ProgressDrawing {
  public:
   using Clock = std::chrono::steady_clock;
@@ -75,6 +75,9 @@ class ProgressDrawing {
 
   // The bar is given the last position and drawn now.
   void CatchUp();
+
+  // What the bar shows: the look of the position it holds.
+  ProgressLook look() const { return Look(held_); }
 
   int position() const { return position_; }  // the last one the window was given
   int held() const { return held_; }          // the last one the bar was given

@@ -290,8 +290,12 @@ void MainWindow::SetProgressVisible(bool visible) {
 }
 
 void MainWindow::SetProgressMax(int max) {
+  const form::ProgressLook before = progress_.look();
   progress_bar_->setMaximum(form::ProgressValue(max));
   SyncProgress();
+  if (progress_bar_->isVisible() && progress_.look() != before) {
+    progress_bar_->repaint();
+  }
 }
 
 void MainWindow::SetProgressPosition(int position) {
@@ -320,7 +324,7 @@ void MainWindow::GiveBar(int value) {
 }
 
 void MainWindow::SyncProgress() {
-  progress_bar_->setValue(progress_.position());
+  GiveBar(progress_.position());  // drawn by the caller
   const QScreen* screen = progress_bar_->screen();
   progress_.SetFrameInterval(form::FrameInterval(screen != nullptr ? screen->refreshRate() : 0));
   progress_.Reset(FillWidth(*progress_bar_), progress_bar_->maximum(), progress_bar_->value());
