@@ -31,13 +31,14 @@ void ProgressDrawing::Reset(int width, int maximum, int position) {
   maximum_ = maximum;
   position_ = position;
   held_ = position;
+  shown_ = Look(position);
   behind_ = false;
 }
 
 bool ProgressDrawing::Take(int position) {
   position_ = position;
   const ProgressLook look = Look(position);
-  const ProgressLook shown = Look(held_);
+  const ProgressLook& shown = shown_;
   if (look == shown) {
     behind_ = false;
     return false;
@@ -53,6 +54,7 @@ bool ProgressDrawing::Take(int position) {
     drawn_ = true;
   }
   held_ = position;
+  shown_ = look;
   behind_ = false;
   return true;
 }
@@ -63,6 +65,7 @@ void ProgressDrawing::CatchUp() {
     drawn_ = true;
   }
   held_ = position_;
+  shown_ = Look(held_);
   behind_ = false;
 }
 

@@ -77,7 +77,7 @@ class ProgressDrawing {
   void CatchUp();
 
   // What the bar shows: the look of the position it holds.
-  ProgressLook look() const { return Look(held_); }
+  ProgressLook look() const { return shown_; }
 
   int position() const { return position_; }  // the last one the window was given
   int held() const { return held_; }          // the last one the bar was given
@@ -94,6 +94,7 @@ class ProgressDrawing {
   int maximum_ = 0;
   int position_ = 0;
   int held_ = 0;
+  ProgressLook shown_{0, true, true};  // the look of held_ (no range yet: one look)
   bool behind_ = false;
 };
 
