@@ -318,9 +318,10 @@ void MainWindow::SetProgressPosition(int position) {
 void MainWindow::GiveBar(int value) {
   // Drawn by the caller, or by the paint under way: Qt is not to draw it
   // again nor to plan a drawing of its own.
+  const bool disabled = progress_bar_->testAttribute(Qt::WA_UpdatesDisabled);
   progress_bar_->setAttribute(Qt::WA_UpdatesDisabled, true);
   progress_bar_->setValue(value);
-  progress_bar_->setAttribute(Qt::WA_UpdatesDisabled, false);
+  progress_bar_->setAttribute(Qt::WA_UpdatesDisabled, disabled);
 }
 
 void MainWindow::SyncProgress() {
