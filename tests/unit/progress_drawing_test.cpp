@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <vector>
 
 #include "ui/form/progress_drawing.hpp"
@@ -107,6 +109,147 @@ TEST(ProgressDrawing, ResetHoldsThePositionGiven) {
   EXPECT_EQ(drawing.held(), 20);
   EXPECT_TRUE(drawing.Take(20 + 4000 / 303));  // a pixel further at the new scale
 }
+
+
+// ------------------------------------------------ at most one drawing a frame
+
+namespace paced {
+
+using Clock = ProgressDrawing::Clock;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+Clock::time_point g_now{};  // the clock the drawings below read
+int g_reads = 0;
+Clock::time_point Now() {
+  ++g_reads;
+  return g_now;
+}
+
+constexpr auto kFrame = milliseconds(16);
+
+TEST(FrameInterval, TheScreensRateOrSixty) {
+  using std::chrono::nanoseconds;
+  EXPECT_EQ(FrameInterval(60), nanoseconds(16666667));
+  EXPECT_EQ(FrameInterval(144), nanoseconds(6944444));
+  EXPECT_EQ(FrameInterval(24), nanoseconds(41666667));
+  for (double unknown : {0.0, -60.0, 23.0, 1001.0, std::nan("")}) {
+    EXPECT_EQ(FrameInterval(unknown), nanoseconds(16666667)) << unknown;
+  }
+}
+
+// Each step: the time, the position, whether the bar is given it now, and
+// the position it then holds.
+struct Step {
+  int at_us;
+  int position;
+  bool given;
+  int held;
+};
+
+TEST(ProgressDrawing, OneDrawingAFrameWithTheEndsAtOnce) {
+  // 8000 on 303 pixels, rounded down: a pixel every 26.4 positions.
+  const Step kSteps[] = {
+      {0, 1, true, 1},            // leaving empty: at once
+      {100, 30, false, 1},        // a pixel further, within the frame: held back
+      {200, 60, false, 1},        // still within it
+      {16100, 61, true, 61},      // a frame after the last drawing: the latest
+      {16200, 61, false, 61},     // the same position
+      {16300, 90, false, 61},     // held back again...
+      {16400, 70, false, 61},     // ...and back to the look the bar holds
+      {40000, 7999, true, 7999},  // long after
+      {40001, 8000, true, 8000},  // reaching full: at once
+      {40002, 0, false, 8000},    // back to empty: as any other change
+  };
+  g_now = {};
+  ProgressDrawing drawing(R::kDown, &Now);
+  drawing.SetFrameInterval(kFrame);
+  drawing.Reset(303, 8000, 0);
+  for (const Step& step : kSteps) {
+    g_now = Clock::time_point(microseconds(step.at_us));
+    EXPECT_EQ(drawing.Take(step.position), step.given) << step.at_us;
+    EXPECT_EQ(drawing.held(), step.held) << step.at_us;
+    EXPECT_EQ(drawing.position(), step.position);
+    EXPECT_EQ(drawing.behind(),
+              LookOf(step.position, 8000, 303, R::kDown) != LookOf(step.held, 8000, 303, R::kDown))
+        << step.at_us;
+  }
+  // Caught up: the bar holds the last position, and a frame starts again.
+  drawing.CatchUp();
+  EXPECT_EQ(drawing.held(), 0);
+  EXPECT_FALSE(drawing.behind());
+  EXPECT_TRUE(drawing.Take(1));  // leaving empty, at once all the same
+  g_now += microseconds(10);
+  EXPECT_FALSE(drawing.Take(100));
+  g_now += kFrame;
+  EXPECT_TRUE(drawing.Take(101));
+}
+
+TEST(ProgressDrawing, ResetKeepsTheFrameAndCatchesUp) {
+  g_now = {};
+  ProgressDrawing drawing(R::kNearest, &Now);
+  drawing.SetFrameInterval(kFrame);
+  drawing.Reset(303, 8000, 0);
+  EXPECT_TRUE(drawing.Take(1));
+  EXPECT_FALSE(drawing.Take(100));
+  ASSERT_TRUE(drawing.behind());
+  // The window gives the bar the last position with the new range.
+  drawing.Reset(303, 4000, drawing.position());
+  EXPECT_FALSE(drawing.behind());
+  EXPECT_EQ(drawing.held(), 100);
+  EXPECT_EQ(drawing.look(), LookOf(100, 4000, 303, R::kNearest));
+}
+
+// A transfer with no bus latency (a position every microsecond) and one at a
+// real bus's pace (a position every 2 ms): the first is drawn a few times,
+// the second at every change of look; in both the bar is never behind for
+// longer than a frame, ends full, and the reset to 0 is caught up.
+TEST(ProgressDrawing, WholeTransfersAtTwoPaces) {
+  struct Pace {
+    microseconds step;
+    int most_given;
+    int least_given;
+  };
+  const Pace kPaces[] = {{microseconds(1), 3, 2}, {microseconds(2000), 305, 300}};
+  for (const Pace& pace : kPaces) {
+    SCOPED_TRACE(pace.step.count());
+    g_now = Clock::time_point(std::chrono::seconds(1));
+    ProgressDrawing drawing(R::kDown, &Now);
+    drawing.SetFrameInterval(kFrame);
+    drawing.Reset(303, 8000, 0);
+    int given = 0;
+    Clock::time_point drawn_at = g_now;
+    for (int n = 1; n <= 8000; ++n) {
+      g_now += pace.step;
+      if (drawing.Take(n)) {
+        ++given;
+        drawn_at = g_now;
+      }
+      ASSERT_TRUE(!drawing.behind() || g_now - drawn_at < kFrame) << n;
+    }
+    EXPECT_EQ(drawing.held(), 8000);
+    EXPECT_LE(given, pace.most_given);
+    EXPECT_GE(given, pace.least_given);
+    g_now += microseconds(1);
+    drawing.Take(0);
+    drawing.CatchUp();
+    EXPECT_EQ(drawing.held(), 0);
+  }
+}
+
+TEST(ProgressDrawing, WithoutAFrameTheClockIsNotRead) {
+  g_reads = 0;
+  ProgressDrawing drawing(R::kDown, &Now);
+  drawing.Reset(303, 8000, 0);
+  for (int n = 1; n <= 8000; ++n) {
+    drawing.Take(n);
+  }
+  drawing.CatchUp();
+  EXPECT_EQ(g_reads, 0);
+  EXPECT_EQ(drawing.held(), 8000);
+}
+
+}  // namespace paced
 
 }  // namespace
 }  // namespace acq::form

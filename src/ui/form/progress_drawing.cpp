@@ -2,6 +2,7 @@
 #include "progress_drawing.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace acq::form {
@@ -17,20 +18,55 @@ ProgressLook LookOf(int position, int maximum, int width, LengthRounding roundin
   return {length, steps == 0, steps == maximum};
 }
 
+std::chrono::nanoseconds FrameInterval(double refresh_hz) {
+  constexpr double kUsualHz = 60;
+  const double hz = std::isfinite(refresh_hz) && refresh_hz >= 24 && refresh_hz <= 1000
+                        ? refresh_hz
+                        : kUsualHz;
+  return std::chrono::nanoseconds(static_cast<std::int64_t>(std::llround(1e9 / hz)));
+}
+
 void ProgressDrawing::Reset(int width, int maximum, int position) {
   width_ = width;
   maximum_ = maximum;
   position_ = position;
   held_ = position;
+  shown_ = Look(position);
+  behind_ = false;
 }
 
 bool ProgressDrawing::Take(int position) {
   position_ = position;
-  if (LookOf(position, maximum_, width_, rounding_) == LookOf(held_, maximum_, width_, rounding_)) {
+  const ProgressLook look = Look(position);
+  const ProgressLook& shown = shown_;
+  if (look == shown) {
+    behind_ = false;
     return false;
   }
+  if (frame_.count() > 0) {
+    const Clock::time_point now = now_();
+    const bool first_or_last = shown.empty || look.full;
+    if (!first_or_last && drawn_ && now - drawn_at_ < frame_) {
+      behind_ = true;  // drawn less than a frame ago
+      return false;
+    }
+    drawn_at_ = now;
+    drawn_ = true;
+  }
   held_ = position;
+  shown_ = look;
+  behind_ = false;
   return true;
+}
+
+void ProgressDrawing::CatchUp() {
+  if (frame_.count() > 0) {
+    drawn_at_ = now_();
+    drawn_ = true;
+  }
+  held_ = position_;
+  shown_ = Look(held_);
+  behind_ = false;
 }
 
 }  // namespace acq::form

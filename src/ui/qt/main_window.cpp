@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyleOptionProgressBar>
@@ -120,6 +121,7 @@ MainWindow::MainWindow(QWidget* parent)
   progress_bar_->setValue(form::kProgressMinimum);
   progress_bar_->setTextVisible(false);
   progress_bar_->setVisible(false);
+  progress_bar_->installEventFilter(this);
   SyncProgress();
 
   // Selected while the window is built: no change event.
@@ -288,25 +290,44 @@ void MainWindow::SetProgressVisible(bool visible) {
 }
 
 void MainWindow::SetProgressMax(int max) {
+  const form::ProgressLook before = progress_.look();
   progress_bar_->setMaximum(form::ProgressValue(max));
   SyncProgress();
+  if (progress_bar_->isVisible() && progress_.look() != before) {
+    progress_bar_->repaint();
+  }
 }
 
 void MainWindow::SetProgressPosition(int position) {
-  // Only a position that changes what the bar shows reaches it, and it is
-  // drawn at once: no event loop runs during a transfer. Qt's own choice
-  // of when to draw again is left out.
+  // Only a position that changes what the bar shows reaches it, at most one
+  // a frame of the screen, and it is drawn at once: no event loop runs
+  // during a transfer. Qt's own choice of when to draw again is left out.
+  const bool was_behind = progress_.behind();
   if (!progress_.Take(form::ProgressValue(position))) {
+    if (progress_.behind() && !was_behind) {
+      // Whatever draws the bar next (the next frame's position, an event
+      // loop after the transfer, a box) shows the last position.
+      progress_bar_->update();
+    }
     return;
   }
-  progress_bar_->setUpdatesEnabled(false);
-  progress_bar_->setValue(progress_.held());
-  progress_bar_->setUpdatesEnabled(true);
+  GiveBar(progress_.held());
   progress_bar_->repaint();
 }
 
+void MainWindow::GiveBar(int value) {
+  // Drawn by the caller, or by the paint under way: Qt is not to draw it
+  // again nor to plan a drawing of its own.
+  const bool disabled = progress_bar_->testAttribute(Qt::WA_UpdatesDisabled);
+  progress_bar_->setAttribute(Qt::WA_UpdatesDisabled, true);
+  progress_bar_->setValue(value);
+  progress_bar_->setAttribute(Qt::WA_UpdatesDisabled, disabled);
+}
+
 void MainWindow::SyncProgress() {
-  progress_bar_->setValue(progress_.position());
+  GiveBar(progress_.position());  // drawn by the caller
+  const QScreen* screen = progress_bar_->screen();
+  progress_.SetFrameInterval(form::FrameInterval(screen != nullptr ? screen->refreshRate() : 0));
   progress_.Reset(FillWidth(*progress_bar_), progress_bar_->maximum(), progress_bar_->value());
 }
 
@@ -327,6 +348,12 @@ void MainWindow::RedrawNow() { repaint(); }
 // ------------------------------------------------------------------ events
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Paint && watched == progress_bar_ && progress_.behind()) {
+    // However the bar comes to be drawn, it shows the last position.
+    progress_.CatchUp();
+    GiveBar(progress_.held());
+    return false;
+  }
   QWidget* hinted = Widget(form::kHintControl);
   if (event->type() == QEvent::ToolTip && watched == hinted) {
     // The hint shows just below the button, not at the mouse pointer.

@@ -101,9 +101,12 @@ class MainWindow final : public QWidget, public TransferWindow {
 
  private:
   void CreateControls();
-  // Gives the bar the last position the window was given, and takes note of
-  // its range and of the length of its filled part when full.
+  // Gives the bar the last position the window was given, without drawing
+  // it, and takes note of its range, of the length of its filled part when
+  // full and of the screen's frame.
   void SyncProgress();
+  // Sets the bar's value without drawing it or planning a drawing.
+  void GiveBar(int value);
 
   std::array<QWidget*, form::kControlCount> controls_{};  // in the form's order
   QPushButton* transfer_button_ = nullptr;
