@@ -9,6 +9,7 @@
 #include <string>
 
 #include "acquisition/headless_window.hpp"
+#include "acquisition/transfer_times.hpp"
 #include "clocks.hpp"
 #include "silent_shell.hpp"
 

@@ -5,6 +5,7 @@
 // benchmarks and the tests use it.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "acquisition/transfer_command.hpp"
@@ -21,6 +22,7 @@ class HeadlessWindow : public TransferWindow {
   bool raw = false;
   bool two_channels = false;
   FileFormat format = FileFormat::kProgram;
+  std::optional<std::string> bus;  // the bus setting, before every other place
 
   // What the window shows.
   bool progress_visible = false;
@@ -44,6 +46,7 @@ class HeadlessWindow : public TransferWindow {
   void SetWaitCursor(bool wait) override { wait_cursor = wait; }
   void RedrawNow() override {}
   FileFormat Format() override { return format; }
+  std::optional<std::string> BusOption() override { return bus; }
 };
 
 }  // namespace acq

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "acquisition/transfer_command.hpp"
+#include "acquisition/transfer_times.hpp"
 
 #include <ctime>
 #include <optional>
@@ -83,7 +84,7 @@ void Release(TransferWindow& window, RunState& run) {
 }
 
 void RunTransfer(TransferWindow& window, RunState& run, const std::filesystem::path& path) {
-  const BusChoice bus = ChosenBus();  // a malformed setting touches neither the file nor the bus
+  const BusChoice bus = ChosenBus(window.BusOption());  // a malformed setting touches neither the file nor the bus
   ThrowIfInterrupted();
   // Opened, and locked against a second transfer, before the bus is touched;
   // a file that is there keeps its bytes until its first line goes out (the
@@ -223,6 +224,19 @@ TransferResult TransferCommand(TransferWindow& window, const TransferTimes& time
     Release(window, run);
     return TransferResult(TransferOutcome::kFailed);
   }
+}
+
+TransferResult TransferCommand(TransferWindow& window) {
+  return TransferCommand(window, TransferTimes{});
+}
+
+std::optional<std::string> RefusedBusSetting(TransferWindow& window) {
+  try {
+    ChosenBus(window.BusOption());
+  } catch (const BadBusSetting& error) {
+    return std::string(error.what());
+  }
+  return std::nullopt;
 }
 
 void EndProgramIfStopped(const TransferResult& result) {

@@ -4,14 +4,11 @@
 // the clean-up.
 
 #include <filesystem>
-#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
-#include "acquisition/channel_protocol.hpp"
 #include "common/shell.hpp"
-#include "gpib/gpib_bus.hpp"
-
 #include "output/file_format.hpp"
 
 namespace acq {
@@ -35,6 +32,9 @@ class TransferWindow {
   virtual void RedrawNow() = 0;
   // The form of the file; the program's own unless the window says otherwise.
   virtual FileFormat Format() { return FileFormat::kProgram; }
+  // The bus setting given on the command line, which comes before every
+  // other place; the windows have none.
+  virtual std::optional<std::string> BusOption() { return std::nullopt; }
 };
 
 enum class TransferOutcome {
@@ -54,14 +54,9 @@ struct TransferResult {
   ProgramEnd end;  // kStopped: what the program shows before it ends
 };
 
-// How long a transfer waits, and what a test may see of it. The programs
-// take the defaults; the tests shorten the waits.
-struct TransferTimes {
-  std::chrono::milliseconds handshake_limit = kHandshakeLimit;  // "S" written again until then
-  ControllerTimes controller;
-  // Called with the bus as the transfer lets go of it.
-  std::function<void(const GpibBus&)> bus_ending;
-};
+// How long a transfer waits (acquisition/transfer_times.hpp); the programs
+// take the defaults, the tests shorten the waits.
+struct TransferTimes;
 
 // Runs one transfer. Whatever ends it early, the pending output is written
 // and the file closed first, so that it holds every whole line when a box
@@ -73,7 +68,13 @@ struct TransferTimes {
 //  - A fatal failure of the bus (a driver call that failed, a library that
 //    cannot be bound): the instrument taken offline, the bus given back,
 //    and kStopped with the boxes the program shows before it ends.
-TransferResult TransferCommand(TransferWindow& window, const TransferTimes& times = {});
+TransferResult TransferCommand(TransferWindow& window);
+TransferResult TransferCommand(TransferWindow& window, const TransferTimes& times);
+
+// The message that refuses the bus setting in force for `window` (its
+// option, else the environment, else the settings file), or nullopt when it
+// is well formed. The runner checks it with its other options.
+std::optional<std::string> RefusedBusSetting(TransferWindow& window);
 
 // The top of a program, after a transfer: a fatal failure's boxes and the
 // end of the program (the shell's Stop); otherwise nothing.

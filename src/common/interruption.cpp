@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 
 #include "common/errors.hpp"
 
@@ -101,9 +100,10 @@ void ClearInterruption() noexcept {
   g_pending.store(0);
 }
 
-void EndInterruptedProcess() {
-  std::fflush(nullptr);
-  ExitProcess(g_pending.load() != 0 ? STATUS_CONTROL_C_EXIT : 1);
+void RaisePendingInterruption() noexcept { std::fflush(nullptr); }
+
+int InterruptedExitCode() noexcept {
+  return g_pending.load() != 0 ? static_cast<int>(STATUS_CONTROL_C_EXIT) : 1;
 }
 
 #else
@@ -145,7 +145,7 @@ void ClearInterruption() noexcept {
   g_pending.store(0);
 }
 
-void EndInterruptedProcess() {
+void RaisePendingInterruption() noexcept {
   std::fflush(nullptr);
   const int signal = g_pending.load();
   if (signal != 0) {
@@ -154,10 +154,13 @@ void EndInterruptedProcess() {
     sigemptyset(&only);
     sigaddset(&only, signal);
     sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    raise(signal);
-    std::_Exit(128 + signal);  // not reached: the default action ends the process
+    raise(signal);  // the default action ends the process
   }
-  std::_Exit(1);
+}
+
+int InterruptedExitCode() noexcept {
+  const int signal = g_pending.load();
+  return signal != 0 ? 128 + signal : 1;
 }
 
 #endif

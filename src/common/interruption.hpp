@@ -38,11 +38,19 @@ int InterruptionDescriptor() noexcept;
 // Forgets a pending interruption: the next request is a first one again.
 void ClearInterruption() noexcept;
 
-// Ends the process the way the pending interruption asks, once everything
-// has been released: on Linux by the same signal with its default action (a
-// shell shows 128 plus its number, 130 for Ctrl+C, 143 for SIGTERM), on
-// Windows with the exit code of a console interrupt (STATUS_CONTROL_C_EXIT).
-// Standard streams are flushed first. Exit code 1 when none is pending.
-[[noreturn]] void EndInterruptedProcess();
+// The end the pending interruption asks for, once everything has been
+// released: on Linux the same signal with its default action (a shell shows
+// 128 plus its number, 130 for Ctrl+C, 143 for SIGTERM), on Windows the exit
+// code of a console interrupt (STATUS_CONTROL_C_EXIT).
+// RaisePendingInterruption flushes the standard streams and, on Linux,
+// raises the pending signal, which ends the process there and then. It
+// returns when none is pending, and on Windows, where the program ends with
+// InterruptedExitCode() the way it always ends (its main's return, or its
+// shell's Stop): a program has one place that ends it at once.
+void RaisePendingInterruption() noexcept;
+
+// STATUS_CONTROL_C_EXIT on Windows, 128 plus the pending signal's number on
+// Linux; 1 when none is pending.
+int InterruptedExitCode() noexcept;
 
 }  // namespace acq

@@ -2,7 +2,6 @@
 #include "gpib/bus_setting.hpp"
 
 #include <cstdlib>
-#include <utility>
 
 namespace acq {
 namespace {
@@ -11,8 +10,6 @@ constexpr std::string_view kDriver = "driver";
 constexpr std::string_view kSerialPrefix = "prologix:serial:";
 constexpr std::string_view kTcpPrefix = "prologix:tcp:";
 constexpr std::string_view kBusKey = "bus";
-
-std::optional<std::string> bus_option;
 
 // A decimal number of digits only, from `low` to `high`.
 std::optional<long> Number(std::string_view text, long low, long high) {
@@ -111,11 +108,9 @@ std::optional<BusChoice> ParseBusChoice(std::string_view text) {
   return std::nullopt;
 }
 
-void SetBusOption(std::optional<std::string> text) { bus_option = std::move(text); }
-
-BusSetting FindBusSetting() {
-  if (bus_option) {
-    return {*bus_option, "--bus"};
+BusSetting FindBusSetting(const std::optional<std::string>& option) {
+  if (option) {
+    return {*option, "--bus"};
   }
   if (const char* variable = std::getenv(kBusVariable); variable != nullptr && variable[0] != '\0') {
     return {variable, kBusVariable};
@@ -129,8 +124,8 @@ BusSetting FindBusSetting() {
 BadBusSetting::BadBusSetting(const BusSetting& setting)
     : Exception("Réglage du bus incorrect (" + setting.origin + ") : '" + setting.text + "'") {}
 
-BusChoice ChosenBus() {
-  const BusSetting setting = FindBusSetting();
+BusChoice ChosenBus(const std::optional<std::string>& option) {
+  const BusSetting setting = FindBusSetting(option);
   const auto choice = ParseBusChoice(setting.text);
   if (!choice) {
     throw BadBusSetting(setting);

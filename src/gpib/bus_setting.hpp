@@ -45,14 +45,10 @@ struct BusSetting {
                        // (SettingsPlace), or "" for the default
 };
 
-// The runner's --bus option; it comes before every other place. nullopt
-// takes it away.
-void SetBusOption(std::optional<std::string> text);
-
-// The setting in force: the --bus option, else ACQ3091_BUS (when not empty),
-// else the bus= line of the first settings file that has one
-// (SettingsFilePaths), else "driver".
-BusSetting FindBusSetting();
+// The setting in force: `option` (the runner's --bus), else ACQ3091_BUS
+// (when not empty), else the bus= line of the first settings file that has
+// one (SettingsFilePaths), else "driver".
+BusSetting FindBusSetting(const std::optional<std::string>& option = std::nullopt);
 
 // A bus setting that is not one of the three forms.
 class BadBusSetting : public Exception {
@@ -61,6 +57,6 @@ class BadBusSetting : public Exception {
 };
 
 // The setting in force, read; throws BadBusSetting when it is malformed.
-BusChoice ChosenBus();
+BusChoice ChosenBus(const std::optional<std::string>& option = std::nullopt);
 
 }  // namespace acq

@@ -20,7 +20,6 @@
 #include "common/shell.hpp"
 #include "common/stderr_shell.hpp"
 #include "common/interruption.hpp"
-#include "gpib/bus_setting.hpp"
 #include "output/decimal_separator.hpp"
 #include "common/write_signals.hpp"
 #include "runner/svg_option.hpp"
@@ -120,7 +119,7 @@ static int TransferFromCommandLine(int argc, char** argv,
         window.special = value;
         have_special = true;
       } else if (arg == "--bus") {
-        acq::SetBusOption(value);
+        window.bus = value;
       } else if (arg == "--format") {
         const auto format = acq::FileFormatNamed(value);
         if (!format) {
@@ -165,10 +164,9 @@ static int TransferFromCommandLine(int argc, char** argv,
     // The picture is drawn from the program's own file only.
     return Usage("--svg ne sert qu'avec --format texte");
   }
-  try {
-    acq::ChosenBus();  // a malformed bus setting, wherever it comes from, is a usage error
-  } catch (const acq::BadBusSetting& error) {
-    return Usage(error.what());
+  // A malformed bus setting, wherever it comes from, is a usage error.
+  if (const auto refusal = acq::RefusedBusSetting(window)) {
+    return Usage(refusal->c_str());
   }
 
   std::error_code error;
@@ -187,7 +185,8 @@ static int TransferFromCommandLine(int argc, char** argv,
   acq::RunHandler([&] { result = acq::TransferCommand(window); });
   acq::EndProgramIfStopped(result);  // a fatal failure's boxes, then exit status 1
   if (result.outcome == acq::TransferOutcome::kInterrupted) {
-    acq::EndInterruptedProcess();
+    acq::RaisePendingInterruption();  // on Linux the process ends by its signal
+    return acq::InterruptedExitCode();
   }
   if (result.outcome != acq::TransferOutcome::kCompleted) {
     return kFailureStatus;

@@ -88,36 +88,44 @@ TEST_P(FaultMatrix, ErrorPathReportsAndReleases) {
   }
 }
 
-// The output paths that cannot be created, then what fails later.
+// The output paths that cannot be created, then what fails later. What
+// does not depend on the bus (the file's errors, the text of the values)
+// runs over the driver library alone; a zero byte, which a controller's line
+// must carry like any other, and the release of each bus after an error
+// between the channels or within the second, over every bus.
 std::vector<ErrorRow> ErrorRows() {
+  const std::vector<Bus> one_bus = {Bus::kDriver};
   std::vector<ErrorRow> rows;
   for (const PathFailureRow& path : PathFailureRows()) {
     rows.push_back(ErrorRow{path.name, "", path.path, false, false,
-                            "Nicolet 3091: " + path.message + ".\n", 0, false});
+                            "Nicolet 3091: " + path.message + ".\n", 0, false, one_bus});
   }
   rows.insert(rows.end(), {
         ErrorRow{"FullDisk", "", "/dev/full", true, false, "Nicolet 3091: Disque plein.\n", 0,
-                 true},
+                 true, one_bus},
         ErrorRow{"FirstDigitNotADigit", "channels=x", "", false, false,
-                 "Nicolet 3091: 'x' n'est pas une valeur entière correcte.\n", kOldBytesKept, true},
+                 "Nicolet 3091: 'x' n'est pas une valeur entière correcte.\n", kOldBytesKept, true,
+                 one_bus},
         ErrorRow{"FirstDigitZeroByte", "header.1=00003100000000", "", false, false,
                  "Nicolet 3091: '\n", kOldBytesKept, true},
         ErrorRow{"FirstDigitWithoutBank", "channels=7", "", false, false,
-                 "Nicolet 3091: Numéro de voie incorrect : 7.\n", kOldBytesKept, true},
+                 "Nicolet 3091: Numéro de voie incorrect : 7.\n", kOldBytesKept, true, one_bus},
         ErrorRow{"SecondDigitNotADigit", "channels=0-", "", true, false,
-                 "Nicolet 3091: '-' n'est pas une valeur entière correcte.\n", 8, true},
+                 "Nicolet 3091: '-' n'est pas une valeur entière correcte.\n", 8, true, one_bus},
         ErrorRow{"SecondDigitWithoutBank", "channels=09", "", true, true,
                  "Nicolet 3091: Numéro de voie incorrect : 9.\n", 8, true},
         ErrorRow{"ParameterWithBlank", "param.1.2=3132203334", "", false, false,
-                 "Nicolet 3091: '12 34' n'est pas une valeur entière correcte.\n", kOldBytesKept, true},
+                 "Nicolet 3091: '12 34' n'est pas une valeur entière correcte.\n", kOldBytesKept, true,
+                 one_bus},
         ErrorRow{"ParameterStartingWithZeroByte", "param.2.8=0031323334", "", true, false,
                  "Nicolet 3091: '' n'est pas une valeur entière correcte.\n", 8, true},
         ErrorRow{"VerticalScaleOverflow", "params.1=0,0,0,100,6,99999,6,6", "", false, false,
-                 "Nicolet 3091: Débordement flottant.\n", kOldBytesKept, true},
+                 "Nicolet 3091: Débordement flottant.\n", kOldBytesKept, true, one_bus},
         ErrorRow{"ScaleBeyondDouble", "params.2=0,0,0,0,9,320,6,6", "", true, false,
-                 "Nicolet 3091: Débordement flottant.\n", 8, true},
+                 "Nicolet 3091: Débordement flottant.\n", 8, true, one_bus},
         ErrorRow{"SampleWithBlank", "sample.1.3=3132203334", "", false, false,
-                 "Nicolet 3091: '12 34' n'est pas une valeur entière correcte.\n", 10, true},
+                 "Nicolet 3091: '12 34' n'est pas une valeur entière correcte.\n", 10, true,
+                 one_bus},
         ErrorRow{"SampleWithZeroByte", "sample.2.5=0031323334", "", true, false,
                  "Nicolet 3091: '\n", 20, true}});
   return rows;
@@ -368,8 +376,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The binding's failures. The library folder is the loader's path, which
 // the loader reads only when a process starts: the death test's child, or
-// the runner.
+// the runner. Every row through the runner (on Windows, tests/windows'
+// runner tests); the first also in a death test, the one that shows a fatal
+// failure ending the program from its top: its boxes, then the exit code 0.
 using BindingFailure = StopTest<std::tuple<BindingFailureRow, Layer>>;
+
+std::vector<std::tuple<BindingFailureRow, Layer>> BindingCases() {
+  std::vector<std::tuple<BindingFailureRow, Layer>> cases;
+  const std::vector<BindingFailureRow> rows = BindingFailureRows();
+  cases.emplace_back(rows.front(), Layer::kInProcess);
+  for (const Layer layer : Layers()) {
+    if (layer == Layer::kRunner) {
+      for (const BindingFailureRow& row : rows) cases.emplace_back(row, layer);
+    }
+  }
+  return cases;
+}
 
 TEST_P(BindingFailure, BoxThenStopAndTheOldFileUnchanged) {
   const auto& [row, layer] = GetParam();
@@ -389,8 +411,7 @@ TEST_P(BindingFailure, BoxThenStopAndTheOldFileUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, BindingFailure,
-    ::testing::Combine(::testing::ValuesIn(BindingFailureRows()), ::testing::ValuesIn(Layers())),
+    Rows, BindingFailure, ::testing::ValuesIn(BindingCases()),
     [](const auto& info) {
       return std::get<0>(info.param).name + LayerSuffix(std::get<1>(info.param));
     });

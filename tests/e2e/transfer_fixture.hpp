@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "acquisition/transfer_command.hpp"
+#include "acquisition/transfer_times.hpp"
 #include "output/decimal_separator.hpp"
 #include "support/bus_under_test.hpp"
 #include "support/file_lines.hpp"

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "acquisition/transfer_command.hpp"
+#include "acquisition/transfer_times.hpp"
 
 namespace acq::test {
 

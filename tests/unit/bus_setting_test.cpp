@@ -103,7 +103,6 @@ class BusLookup : public ::testing::Test {
     setenv("XDG_CONFIG_HOME", folder_.Path().c_str(), 1);
   }
   void TearDown() override {
-    SetBusOption(std::nullopt);
     unsetenv("ACQ3091_BUS");
     unsetenv("XDG_CONFIG_HOME");
   }
@@ -135,9 +134,9 @@ TEST_F(BusLookup, OptionThenEnvironmentThenFileThenDriver) {
   setenv("ACQ3091_BUS", "prologix:tcp:from-env", 1);
   EXPECT_EQ(FindBusSetting().text, "prologix:tcp:from-env");
   EXPECT_EQ(FindBusSetting().origin, "ACQ3091_BUS");
-  SetBusOption("prologix:tcp:from-option");
-  EXPECT_EQ(FindBusSetting().text, "prologix:tcp:from-option");
-  EXPECT_EQ(FindBusSetting().origin, "--bus");
+  const std::optional<std::string> option = "prologix:tcp:from-option";
+  EXPECT_EQ(FindBusSetting(option).text, "prologix:tcp:from-option");
+  EXPECT_EQ(FindBusSetting(option).origin, "--bus");
 }
 
 TEST_F(BusLookup, MalformedSettingIsRefusedNamingWhereItIs) {

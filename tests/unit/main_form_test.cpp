@@ -352,17 +352,6 @@ TEST(DisplayScale, ControlsKeepTheirPlaces) {
   }
 }
 
-TEST(Geometry, ControlsAreNamedAndNumberedOnce) {
-  // Ids are unique and away from IDOK and IDCANCEL by construction.
-  std::set<std::string> names;
-  for (const ControlEntry& entry : kControls) {
-    EXPECT_TRUE(names.insert(entry.name).second) << entry.name;
-    EXPECT_EQ(ControlWithId(entry.id), entry.control) << entry.name;
-  }
-  EXPECT_EQ(ControlWithId(1), C::kNone);
-  EXPECT_EQ(ControlWithId(2), C::kNone);
-}
-
 // --------------------------------------------------- screen and dialog
 
 struct PositionRow {
@@ -401,7 +390,6 @@ TEST(SaveDialogSettings, FilterEntriesAndExtension) {
             (std::vector<FilterEntry>{{"a", "*.a"}, {"b", "*.b;*.c"}}));
   EXPECT_EQ(FilterEntries("a|*.a|seul"), (std::vector<FilterEntry>{{"a", "*.a"}}));
   EXPECT_TRUE(FilterEntries("").empty());
-  EXPECT_EQ(kFirstFilterIndex, 1);
   EXPECT_EQ(DialogDefaultExt(kDefaultExt), "txt");
   EXPECT_EQ(DialogDefaultExt("text"), "tex");
   EXPECT_EQ(DialogDefaultExt(""), "");

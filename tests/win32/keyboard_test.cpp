@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The main window's keyboard, typed through the system's input: Tab order,
-// Enter's target and the default button, the accelerators in creation order
-// ("&A propos" before "&Autre"), the arrows, Escape, Space and Alt+F4.
+// The main window's keyboard, typed through the system's input. The rules
+// are the form's, tested whole in the unit tests (main_form_test); these rows
+// prove that the system's keys reach them and that their actions are carried
+// out: each key and modifier, each kind of action, from each kind of control,
+// the edit box's own keys among them. Then what is the window's own: the Tab
+// order with the edit box's text selected, the default button drawn, Enter
+// after a click on "&A propos".
 
 #include <gtest/gtest.h>
 
@@ -64,47 +68,26 @@ Control Item(int index) { return form::ItemControl(index); }
 
 // clang-format off
 const KeyRow kEnterRows[] = {
-    KeyRow{"OnTransfert", kTransfer, kKeep, {VK_RETURN}, Opens::kSave, kTransfer, 0},
     KeyRow{"OnQuitter", kQuit, kKeep, {VK_RETURN}, Opens::kClosed, kQuit, 0},
     KeyRow{"OnAPropos", kAbout, kKeep, {VK_RETURN}, Opens::kAbout, kAbout, 0},
-    KeyRow{"OnCheckBox", kRaw, kKeep, {VK_RETURN}, Opens::kSave, kRaw, 0},
-    KeyRow{"OnItem", Item(2), 2, {VK_RETURN}, Opens::kSave, Item(2), 2},
     KeyRow{"OnEditBox", kEdit, 4, {VK_RETURN}, Opens::kSave, kEdit, 4},
     KeyRow{"ShiftEnterClicksNothing", kAbout, kKeep, {VK_SHIFT, VK_RETURN}, Opens::kNothing, kAbout, 0}};
 
 const KeyRow kAcceleratorRows[] = {
-    KeyRow{"AltAOnCheckBoxIsAPropos", kRaw, kKeep, {VK_MENU, 'A'}, Opens::kAbout, kRaw, 0},
-    KeyRow{"AOnPushButtonIsAPropos", kTransfer, kKeep, {'A'}, Opens::kAbout, kTransfer, 0},
     KeyRow{"AltAInEditBoxIsAPropos", kEdit, 4, {VK_MENU, 'A'}, Opens::kAbout, kEdit, 4},
     KeyRow{"AInEditBoxIsText", kEdit, 4, {'A'}, Opens::kNothing, kEdit, 4},
-    KeyRow{"AltTKeepsTheFocus", Item(2), 2, {VK_MENU, 'T'}, Opens::kSave, Item(2), 2},
-    KeyRow{"TOnQuitterKeepsTheFocus", kQuit, kKeep, {'T'}, Opens::kSave, kQuit, 0},
     KeyRow{"AltBTogglesDonneesBrutes", kTransfer, kKeep, {VK_MENU, 'B'}, Opens::kNothing, kRaw, 0, true},
-    KeyRow{"AltDFromEditBox", kEdit, 4, {VK_MENU, 'D'}, Opens::kNothing, kTwo, 4, false, true},
-    KeyRow{"AltESelectsEspace", kQuit, 3, {VK_MENU, 'E'}, Opens::kNothing, Item(0), 0},
     KeyRow{"VSelectsVirgule", kTransfer, kKeep, {'V'}, Opens::kNothing, Item(1), 1},
     KeyRow{"AltPFromEditBox", kEdit, 4, {VK_MENU, 'P'}, Opens::kNothing, Item(2), 2},
-    KeyRow{"USelectsTabulation", kAbout, kKeep, {'U'}, Opens::kNothing, Item(3), 3},
-    KeyRow{"QAloneOnPushButton", kTransfer, kKeep, {'Q'}, Opens::kClosed, kTransfer, 0},
-    KeyRow{"QAloneOnCheckBox", kTwo, kKeep, {'Q'}, Opens::kClosed, kTwo, 0},
-    KeyRow{"AltQFromEditBox", kEdit, 4, {VK_MENU, 'Q'}, Opens::kClosed, kEdit, 4},
-    KeyRow{"AltXIsNoControls", kTransfer, kKeep, {VK_MENU, 'X'}, Opens::kNothing, kTransfer, 0},
     KeyRow{"AltF4Closes", kTransfer, kKeep, {VK_MENU, VK_F4}, Opens::kClosed, kTransfer, 0}};
 
 const KeyRow kOtherKeyRows[] = {
     KeyRow{"DownSelectsNextItem", Item(0), kKeep, {VK_DOWN}, Opens::kNothing, Item(1), 1},
     KeyRow{"UpWrapsToAutre", Item(0), kKeep, {VK_UP}, Opens::kNothing, Item(4), 4},
-    KeyRow{"RightWrapsToEspace", Item(4), 4, {VK_RIGHT}, Opens::kNothing, Item(0), 0},
     KeyRow{"RightOnPushButtonMovesOn", kTransfer, kKeep, {VK_RIGHT}, Opens::kNothing, kQuit, 0},
-    KeyRow{"LeftOnPushButtonMovesBack", kTransfer, kKeep, {VK_LEFT}, Opens::kNothing, Item(0), 0},
-    KeyRow{"DownOnCheckBoxMovesOn", kTwo, kKeep, {VK_DOWN}, Opens::kNothing, Item(0), 0},
     KeyRow{"LeftInEditBoxMovesTheCaret", kEdit, 4, {VK_LEFT}, Opens::kNothing, kEdit, 4},
-    KeyRow{"EscapeDoesNothing", kTransfer, kKeep, {VK_ESCAPE}, Opens::kNothing, kTransfer, 0},
     KeyRow{"EscapeInEditBoxDoesNothing", kEdit, 4, {VK_ESCAPE}, Opens::kNothing, kEdit, 4},
-    KeyRow{"SpacePressesPushButton", kTransfer, kKeep, {VK_SPACE}, Opens::kSave, kTransfer, 0},
-    KeyRow{"SpaceTogglesCheckBox", kRaw, kKeep, {VK_SPACE}, Opens::kNothing, kRaw, 0, true},
-    KeyRow{"SpaceOnQuitter", kQuit, kKeep, {VK_SPACE}, Opens::kClosed, kQuit, 0},
-    KeyRow{"SpaceOnSelectedItem", Item(3), 3, {VK_SPACE}, Opens::kNothing, Item(3), 3}};
+    KeyRow{"SpaceTogglesCheckBox", kRaw, kKeep, {VK_SPACE}, Opens::kNothing, kRaw, 0, true}};
 // clang-format on
 
 // One row: a window as at start, prepared, the keys typed, what followed.

@@ -4,6 +4,14 @@
 namespace acq::form {
 namespace {
 
+constexpr bool SameText(const char* a, const char* b) {
+  while (*a != '\0' && *a == *b) {
+    ++a;
+    ++b;
+  }
+  return *a == *b;
+}
+
 constexpr bool IdsAreUsable() {
   if (static_cast<std::size_t>(Control::kNone) != kControlCount) {
     return false;
@@ -14,7 +22,7 @@ constexpr bool IdsAreUsable() {
       return false;
     }
     for (std::size_t j = 0; j < i; ++j) {
-      if (kControls[j].id == kControls[i].id) {
+      if (kControls[j].id == kControls[i].id || SameText(kControls[j].name, kControls[i].name)) {
         return false;
       }
     }
@@ -22,7 +30,8 @@ constexpr bool IdsAreUsable() {
   return true;
 }
 static_assert(IdsAreUsable(),
-              "each control at its own place, with its own id, away from IDOK and IDCANCEL");
+              "each control at its own place, with its own id and name, ids away from IDOK and "
+              "IDCANCEL");
 
 }  // namespace
 

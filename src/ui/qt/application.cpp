@@ -130,7 +130,8 @@ int RunApplication(int& argc, char** argv, const std::function<void(MainWindow&)
   window.reset();
   SetShell(previous_shell);
   if (InterruptionPending()) {
-    EndInterruptedProcess();
+    RaisePendingInterruption();  // the process ends by its signal
+    return InterruptedExitCode();
   }
   return 0;
 }

@@ -87,10 +87,8 @@ void QtShell::Stop() {
   // Destroying a window does not raise its close event: OnClosed stays out.
   delete main_window_.data();
   std::fflush(nullptr);
-  if (InterruptionPending()) {
-    EndInterruptedProcess();  // a signal asked for the end: the process ends by it
-  }
-  std::_Exit(0);
+  RaisePendingInterruption();  // a signal asked for the end: the process ends by it
+  std::_Exit(InterruptionPending() ? InterruptedExitCode() : 0);
 }
 
 }  // namespace acq
