@@ -487,7 +487,19 @@ AcquisitionPlot ReadAcquisitionFile(const std::filesystem::path& path) {
 #endif
   std::ifstream stream(opened, std::ios::binary);
   std::string bytes;
-  if (stream) bytes.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+  if (stream) {
+    // In one read when the size is known; a stream without one (a pipe)
+    // is read to its end.
+    std::error_code size_error;
+    const std::uintmax_t size = std::filesystem::file_size(opened, size_error);
+    if (!size_error && size > 0 && size < bytes.max_size()) {
+      bytes.resize(static_cast<std::size_t>(size));
+      stream.read(bytes.data(), static_cast<std::streamsize>(size));
+      bytes.resize(static_cast<std::size_t>(stream.gcount()));
+      if (stream.eof()) stream.clear(stream.rdstate() & ~(std::ios::eofbit | std::ios::failbit));
+    }
+    bytes.append(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+  }
   const std::string text = PathText(path);
   if (!stream.is_open() || stream.bad()) {
     AcquisitionPlot plot;
