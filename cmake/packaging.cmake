@@ -30,11 +30,14 @@ endif()
 
 install(TARGETS acq3091-transfer RUNTIME DESTINATION ${acq_program_dir}
         COMPONENT ${ACQ_INSTALL_COMPONENT})
-# The window: Qt on Linux, Win32 on Windows, whichever this build makes.
-if(TARGET acq3091)
-  install(TARGETS acq3091 RUNTIME DESTINATION ${acq_program_dir}
-          COMPONENT ${ACQ_INSTALL_COMPONENT})
-endif()
+# The window and the viewer: Qt on Linux, Win32 on Windows, whichever this
+# build makes.
+foreach(program acq3091 acq3091-apercu)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${acq_program_dir}
+            COMPONENT ${ACQ_INSTALL_COMPONENT})
+  endif()
+endforeach()
 # The simulated driver, without the import library a Windows link makes.
 install(TARGETS acq3091_sim
         RUNTIME DESTINATION ${acq_sim_dir} COMPONENT ${ACQ_INSTALL_COMPONENT}
@@ -87,7 +90,9 @@ else()
                  @ONLY)
   install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/acq3091-essai DESTINATION ${acq_program_dir}
           COMPONENT ${ACQ_INSTALL_COMPONENT})
-  install(FILES ${acq_packaging_dir}/acq3091-essai.desktop
+  # The menu's entries: the trial, and the viewer, which the menu offers for
+  # text files (Open with) without being their default application.
+  install(FILES ${acq_packaging_dir}/acq3091-essai.desktop ${acq_packaging_dir}/acq3091-apercu.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT ${ACQ_INSTALL_COMPONENT})
 
   # The licence in the machine-readable form Debian reads: LICENSE's terms
@@ -120,7 +125,7 @@ else()
   set(acq_compressed_dir ${CMAKE_BINARY_DIR}/packaging/compressed)
   configure_file(${acq_packaging_dir}/changelog ${acq_compressed_dir}/changelog COPYONLY)
   set(acq_compressed ${acq_compressed_dir}/changelog.gz)
-  set(acq_man_pages acq3091 acq3091-transfer acq3091-essai)
+  set(acq_man_pages acq3091 acq3091-transfer acq3091-essai acq3091-apercu)
   foreach(page IN LISTS acq_man_pages)
     configure_file(${acq_packaging_dir}/man/${page}.1 ${acq_compressed_dir}/${page}.1 @ONLY)
     list(APPEND acq_compressed ${acq_compressed_dir}/${page}.1.gz)
@@ -167,7 +172,8 @@ else()
 oscilloscope over the GPIB (IEEE-488) bus and writes them to a text file:
 a window in French (acq3091) and the same transfer from the command line
 (acq3091-transfer). It loads the linux-gpib user library, libgpib.so.0,
-at each transfer.
+at each transfer. A viewer (acq3091-apercu) shows the picture of any
+acquisition file and saves it as SVG.
 
 A simulated oscilloscope comes with it: acq3091-essai starts the program
 against it, to try it before the bus is set up.")

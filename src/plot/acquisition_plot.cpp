@@ -17,6 +17,11 @@
 #include "common/sample_store.hpp"
 #include "output/acquisition_lines.hpp"
 
+#if defined(_WIN32)
+#include "common/long_path.hpp"
+#include "common/wide_text.hpp"
+#endif
+
 namespace acq::plot {
 
 namespace {
@@ -428,7 +433,7 @@ class Reader {
   std::vector<std::string_view> candidates_;
 };
 
-std::string FileDate(const std::string& path) {
+std::string FileDate(const std::filesystem::path& path) {
   std::error_code error;
   const auto written = std::filesystem::last_write_time(path, error);
   if (error) return {};
@@ -466,18 +471,46 @@ AcquisitionPlot ReadAcquisitionText(std::string_view text, std::string path) {
   return plot;
 }
 
-AcquisitionPlot ReadAcquisitionFile(const std::string& path) {
-  std::ifstream stream(std::filesystem::path(path), std::ios::binary);
+std::string PathText(const std::filesystem::path& path) {
+#if defined(_WIN32)
+  return CodePageFromWide(path.native(), 0);  // CP_ACP
+#else
+  return path.native();
+#endif
+}
+
+AcquisitionPlot ReadAcquisitionFile(const std::filesystem::path& path) {
+#if defined(_WIN32)
+  const std::filesystem::path opened(SystemPath(path));
+#else
+  const std::filesystem::path& opened = path;
+#endif
+  std::ifstream stream(opened, std::ios::binary);
   std::string bytes;
-  if (stream) bytes.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+  if (stream) {
+    // In one read when the size is known; a stream without one (a pipe)
+    // is read to its end.
+    std::error_code size_error;
+    const std::uintmax_t size = std::filesystem::file_size(opened, size_error);
+    if (!size_error && size > 0 && size < bytes.max_size()) {
+      bytes.resize(static_cast<std::size_t>(size));
+      stream.read(bytes.data(), static_cast<std::streamsize>(size));
+      bytes.resize(static_cast<std::size_t>(stream.gcount()));
+      if (stream.eof()) stream.clear(stream.rdstate() & ~(std::ios::eofbit | std::ios::failbit));
+    }
+    bytes.append(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+  }
+  const std::string text = PathText(path);
   if (!stream.is_open() || stream.bad()) {
     AcquisitionPlot plot;
-    plot.path = path;
-    plot.error = "Impossible de lire le fichier « " + path + " ».";
+    plot.path = text;
+    plot.file = path;
+    plot.error = "Impossible de lire le fichier « " + text + " ».";
     return plot;
   }
-  AcquisitionPlot plot = ReadAcquisitionText(bytes, path);
-  plot.date = FileDate(path);
+  AcquisitionPlot plot = ReadAcquisitionText(bytes, text);
+  plot.file = path;
+  plot.date = FileDate(opened);
   return plot;
 }
 

@@ -5,6 +5,7 @@
 // decimal separator.
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@ struct PlotChannel {
 
 struct AcquisitionPlot {
   std::string path;  // as it was given
+  std::filesystem::path file;  // the file it was read from; empty for a text
   std::string date;  // the file's last change, "16/12/2026 17:40"; empty when unknown
   // When not empty, the file could not be read and there is nothing to
   // draw: why, in French, naming the line.
@@ -40,9 +42,15 @@ struct AcquisitionPlot {
 // Reads the file's text; `path` only names it.
 AcquisitionPlot ReadAcquisitionText(std::string_view text, std::string path = {});
 
-// Reads the file from disk, with its date. A file that cannot be opened
-// gives an error, never an exception.
-AcquisitionPlot ReadAcquisitionFile(const std::string& path);
+// Reads the file from disk, with its date; the plot's path is PathText of
+// `path`. A file that cannot be opened gives an error, never an exception.
+// Windows: opened through the UTF-16 calls, at any length.
+AcquisitionPlot ReadAcquisitionFile(const std::filesystem::path& path);
+
+// A path as the program's texts are written: its bytes on Linux, the ANSI
+// code page on Windows (a character that code page lacks becomes what the
+// system's conversion gives).
+std::string PathText(const std::filesystem::path& path);
 
 // A text from the file made fit to show in a message: control bytes and
 // bytes above 126 become "?", and a long text is cut with "…".

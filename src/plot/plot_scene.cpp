@@ -50,6 +50,7 @@ class SceneBuilder {
   PlotScene Build() {
     double top = kMargin + options_.font_size;
     Text({kMargin, top}, options_.title, Anchor::kStart, Ink::kText, true);
+    scene_.labels.back().is_title = true;
     if (!plot_.date.empty()) Text({scene_.width - kMargin, top}, plot_.date, Anchor::kEnd);
     const std::string& message = plot_.error.empty() ? plot_.notice : plot_.error;
     if (!message.empty()) {

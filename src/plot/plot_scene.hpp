@@ -47,6 +47,7 @@ struct Label {
   bool vertical = false;
   bool bold = false;
   Ink ink = Ink::kText;
+  bool is_title = false;  // SceneOptions::title, which a front end may draw from its own text
 };
 
 struct PlotScene {

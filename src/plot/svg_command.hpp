@@ -3,7 +3,9 @@
 // The picture of an acquisition file written as SVG, from the command line
 // of the viewer and of the runner.
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace acq::plot {
 
@@ -16,11 +18,15 @@ struct PictureOutcome {
 
 // Reads `data_path` and writes its picture at `svg_path`, with the decimal
 // separator in force.
-PictureOutcome WritePictureOf(const std::string& data_path, const std::string& svg_path);
+PictureOutcome WritePictureOf(const std::filesystem::path& data_path,
+                              const std::filesystem::path& svg_path);
 
 // `acq3091-apercu --svg OUT.svg IN.txt`: 0 when written, 1 on an error
 // (its message on standard error), 2 with the usage for any other command
-// line.
+// line. `paths` holds each argument of argv as a file path: on Windows the
+// UTF-16 text that was typed, of which argv holds the ANSI code page's.
+int RunSvgCommand(int argc, char** argv, const std::vector<std::filesystem::path>& paths);
+// The same with each argument's bytes as its path.
 int RunSvgCommand(int argc, char** argv);
 
 // Whether the command line asks for a picture without a window.

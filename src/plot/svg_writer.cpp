@@ -64,8 +64,7 @@ std::string Utf8Of(const std::string& text) {
 
 // Text for XML: markup characters escaped, control characters and bytes
 // that are not UTF-8 (a file name in another encoding) shown as "?".
-void AppendEscaped(std::string& out, const std::string& program_text) {
-  const std::string text = Utf8Of(program_text);
+void AppendEscapedUtf8(std::string& out, const std::string& text) {
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t length = Utf8Length(text, i);
     const char c = text[i];
@@ -85,6 +84,10 @@ void AppendEscaped(std::string& out, const std::string& program_text) {
   }
 }
 
+void AppendEscaped(std::string& out, const std::string& program_text) {
+  AppendEscapedUtf8(out, Utf8Of(program_text));
+}
+
 }  // namespace
 
 // Numeric attributes: ` name="value"` for each pair.
@@ -98,7 +101,7 @@ void AppendAttributes(std::string& out, std::initializer_list<std::pair<const ch
   }
 }
 
-std::string SvgDocument(const PlotScene& scene) {
+std::string SvgDocument(const PlotScene& scene, const std::string& title_utf8) {
   std::string out;
   out.reserve(32 * 1024);
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
@@ -160,7 +163,11 @@ std::string SvgDocument(const PlotScene& scene) {
     }
     if (label.bold) out += " font-weight=\"bold\"";
     out += " fill=\"" + Colour(label.ink) + "\">";
-    AppendEscaped(out, label.text);
+    if (label.is_title && !title_utf8.empty()) {
+      AppendEscapedUtf8(out, title_utf8);
+    } else {
+      AppendEscaped(out, label.text);
+    }
     out += "</text>\n";
   }
   out += "</svg>\n";
@@ -169,14 +176,29 @@ std::string SvgDocument(const PlotScene& scene) {
 
 std::string SvgOfPlot(const AcquisitionPlot& plot, char decimal_separator) {
   SceneOptions options;
-  options.title = std::filesystem::path(plot.path).filename().string();
+  // The name after the last separator, from the path's text: on Windows
+  // that text may not convert back to the path.
+#ifdef _WIN32
+  const std::size_t slash = plot.path.find_last_of("\\/");
+#else
+  const std::size_t slash = plot.path.find_last_of('/');
+#endif
+  options.title = slash == std::string::npos ? plot.path : plot.path.substr(slash + 1);
   options.decimal_separator = decimal_separator;
   // A column of two pixels: about 20 KB for two channels.
   options.pixels_per_column = 2;
-  return SvgDocument(BuildScene(plot, kSvgWidth, kSvgHeight, options));
+  std::string title_utf8;
+#ifdef _WIN32
+  // The name in UTF-16 holds what the ANSI code page may lack.
+  if (!plot.file.empty()) {
+    const std::u8string name = plot.file.filename().u8string();
+    title_utf8.assign(name.begin(), name.end());
+  }
+#endif
+  return SvgDocument(BuildScene(plot, kSvgWidth, kSvgHeight, options), title_utf8);
 }
 
-std::string WriteSvgFile(const AcquisitionPlot& plot, const std::string& svg_path,
+std::string WriteSvgFile(const AcquisitionPlot& plot, const std::filesystem::path& svg_path,
                          char decimal_separator) {
   const std::string document = SvgOfPlot(plot, decimal_separator);
   // Written as the acquisition file is, for the same messages on failure.
@@ -190,7 +212,7 @@ std::string WriteSvgFile(const AcquisitionPlot& plot, const std::string& svg_pat
     }
     file.Close();
   } catch (const Exception& error) {
-    return "Impossible d'écrire l'image « " + svg_path + " » : " + error.Message() + ".";
+    return "Impossible d'écrire l'image « " + PathText(svg_path) + " » : " + error.Message() + ".";
   }
   return {};
 }

@@ -2,14 +2,15 @@
 #include "runner/svg_option.hpp"
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
 #include <string_view>
 
+#include "common/console_output.hpp"
 #include "plot/svg_command.hpp"
 
 namespace acq {
 
-bool TakeSvgOption(int& argc, char** argv, std::optional<std::string>& svg) {
+bool TakeSvgOption(int& argc, char** argv, const char*& svg) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--") break;
@@ -26,12 +27,12 @@ bool TakeSvgOption(int& argc, char** argv, std::optional<std::string>& svg) {
   return true;
 }
 
-int WriteTransferPicture(const std::string& data_file, const std::string& svg) {
+int WriteTransferPicture(const std::filesystem::path& data_file, const std::filesystem::path& svg) {
   // A file the picture cannot show is still a completed transfer: its
   // picture says why.
   const std::string failure = plot::WritePictureOf(data_file, svg).write_failure;
   if (failure.empty()) return 0;
-  std::fprintf(stderr, "acq3091-transfer : %s\n", failure.c_str());
+  WriteMessage(StandardStream::kError, "acq3091-transfer : " + failure + "\n");
   return 1;
 }
 

@@ -87,7 +87,7 @@ int Usage(const char* problem) {
 // arguments in that code page, as the program's texts are.
 static int TransferFromCommandLine(int argc, char** argv,
                                    const std::function<std::filesystem::path(const char*)>& path_of) {
-  std::optional<std::string> svg;
+  const char* svg = nullptr;
   if (!acq::TakeSvgOption(argc, argv, svg)) {
     return Usage("il manque la valeur d'une option");
   }
@@ -160,7 +160,7 @@ static int TransferFromCommandLine(int argc, char** argv,
   if (window.special.find_first_of("\r\n") != std::string::npos) {
     return Usage("--special ne peut contenir ni retour chariot ni saut de ligne");
   }
-  if (svg && window.format == acq::FileFormat::kAnalysis) {
+  if (svg != nullptr && window.format == acq::FileFormat::kAnalysis) {
     // The picture is drawn from the program's own file only.
     return Usage("--svg ne sert qu'avec --format texte");
   }
@@ -192,13 +192,7 @@ static int TransferFromCommandLine(int argc, char** argv,
     return kFailureStatus;
   }
   // The data file is complete and closed: its picture comes after it.
-#if defined(_WIN32)
-  // The picture's reader takes names in the ANSI code page.
-  const std::string data_file = acq::CodePageFromWide(window.file.native(), 0);
-#else
-  const std::string data_file = window.file.native();
-#endif
-  return svg ? acq::WriteTransferPicture(data_file, *svg) : 0;
+  return svg != nullptr ? acq::WriteTransferPicture(window.file, path_of(svg)) : 0;
 }
 
 #if defined(_WIN32)

@@ -23,12 +23,8 @@ win32+='|ShellExecuteEx'
 pattern="\\b(($win32)A?|OPENFILENAMEA?|WIN32_FIND_DATAA?)\\b[[:space:]]*[(;&*]"
 crt='\b(fopen|fopen_s|freopen|_open|_sopen|_sopen_s|_creat|_popen|_access|_mkdir|_chdir|_unlink)\b[[:space:]]*\('
 
-# Still to be moved to UTF-16: the preview's own dialogs, whose files the
-# picture's reader opens by narrow names.
-pending='/ui/win32/preview_window\.cpp:'
-
 found=$(grep -rnE --include='*.cpp' --include='*.hpp' --include='*.h' --include='*.c' \
-          -e "$pattern" -e "$crt" "$sources" | grep -Ev "$pending" || true)
+          -e "$pattern" -e "$crt" "$sources" || true)
 if [[ -n "$found" ]]; then
   echo "ANSI or narrow file calls in $sources (use the UTF-16 calls, ...W, or std::filesystem::path):"
   echo "$found"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The viewer's window on Windows, in-process under Wine: a file opened by
-// name, by a drop and by Ctrl+O; any size; the SVG; Échap; and the preview
+// name, by a drop and by Ctrl+O; any size; the SVG; Échap; names the ANSI
+// code page cannot hold, with Ctrl+S and Ctrl+C typed; and the preview
 // after a transfer of the main window, which keeps the focus.
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -18,6 +20,7 @@
 #include "gpib/gpib_driver.hpp"
 #include "preview_window.hpp"
 #include "support/acquisition_writing.hpp"
+#include "support/windows_paths.hpp"
 #include "transfer_preview.hpp"
 #include "window_driver.hpp"
 
@@ -54,6 +57,33 @@ HGLOBAL DropOf(const std::string& path) {
   std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), path.c_str(), path.size());
   GlobalUnlock(memory);
   return memory;
+}
+
+// A drop of one file, as the shell of Windows NT sends it: in UTF-16.
+HGLOBAL DropOf(const std::filesystem::path& path) {
+  const std::wstring& name = path.native();
+  HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + (name.size() + 2) * sizeof(wchar_t));
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), name.c_str(), name.size() * sizeof(wchar_t));
+  GlobalUnlock(memory);
+  return memory;
+}
+
+// The pixels of `bitmap` in `colour`.
+int PixelsOf(HBITMAP bitmap, std::uint32_t colour) {
+  BITMAP shape{};
+  GetObjectW(bitmap, sizeof shape, &shape);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), shape.bmWidth, -shape.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(shape.bmWidth) * shape.bmHeight);
+  HDC dc = GetDC(nullptr);
+  GetDIBits(dc, bitmap, 0, static_cast<UINT>(shape.bmHeight), pixels.data(), &info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, dc);
+  int count = 0;
+  for (const std::uint32_t pixel : pixels) count += (pixel & 0xFFFFFF) == colour;
+  return count;
 }
 
 // The pixels of the scene drawn in `colour`.
@@ -143,6 +173,81 @@ TEST_F(PreviewWindowTest, CtrlOOpensTheChosenFile) {
   Press({VK_CONTROL, 'O'});
   ASSERT_TRUE(Pump([&] { return window.Plot().path == two_; })) << window.Plot().path;
   EXPECT_TRUE(script.Finished());
+}
+
+// Names the ANSI code page cannot hold, by every way a file comes in and
+// goes out; the keys typed as the user types them, through the message loop.
+TEST_F(PreviewWindowTest, NamesOutsideTheCodePageOpenSaveAndCopy) {
+  const std::filesystem::path folder(std::wstring(folder_.path().begin(), folder_.path().end()));
+  const std::filesystem::path omega = folder / L"\u03a9mega.txt";    // Ωmega.txt
+  const std::filesystem::path japan = folder / L"\u65e5\u672c.txt";  // 日本.txt
+  const std::filesystem::path emoji = folder / L"\U0001F600 \u00e9moji.txt";
+  ASSERT_TRUE(CopyFileW(std::filesystem::path(one_).c_str(), omega.c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(std::filesystem::path(two_).c_str(), japan.c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(std::filesystem::path(two_).c_str(), emoji.c_str(), FALSE));
+
+  win32::PreviewWindow window(GetModuleHandleW(nullptr), false);
+  window.Show(SW_SHOW);
+  window.OpenFile(omega);
+  ASSERT_EQ(window.Plot().error, "");
+  EXPECT_EQ(window.Plot().channels.size(), 1u);
+  EXPECT_TRUE(window.File() == omega);
+  EXPECT_TRUE(WindowTitle(window.handle()) == L"Aper\u00e7u \u2014 \u03a9mega.txt");
+
+  SendMessageW(window.handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf(japan)), 0);
+  ASSERT_EQ(window.Plot().error, "");
+  EXPECT_EQ(window.Plot().channels.size(), 2u);
+  EXPECT_TRUE(window.File() == japan);
+  EXPECT_TRUE(WindowTitle(window.handle()) == L"Aper\u00e7u \u2014 \u65e5\u672c.txt");
+
+  SetForegroundWindow(window.handle());
+  SetFocus(window.handle());
+  Pump([] { return true; });
+  {
+    DialogScript script;
+    script.ThenSave(emoji.native());
+    Press({VK_CONTROL, 'O'});
+    ASSERT_TRUE(Pump([&] { return window.File() == emoji; })) << window.Plot().path;
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(window.Plot().error, "");
+    EXPECT_EQ(window.Plot().channels.size(), 2u);
+  }
+
+  // Ctrl+S offers the data file's name with ".svg", and writes there.
+  const std::filesystem::path picture = folder / L"\u65e5\u672c \u03a9.svg";
+  {
+    DialogScript script;
+    script.ThenSave(picture.native());
+    Press({VK_CONTROL, 'S'});
+    ASSERT_TRUE(Pump([&] { return script.Finished() && GetFileAttributesW(picture.c_str()) != INVALID_FILE_ATTRIBUTES; }));
+    EXPECT_TRUE(script.unexpected.empty());
+    ASSERT_EQ(script.offered_names.size(), 1u);
+    EXPECT_NE(script.offered_names[0].find("moji.svg"), std::string::npos) << script.offered_names[0];
+    const std::string svg = BytesOf(picture);
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_NE(svg.find("<polyline"), svg.rfind("<polyline"));
+    // The file's name, in UTF-8, is the picture's title.
+    EXPECT_NE(svg.find("\xF0\x9F\x98\x80 \xC3\xA9moji.txt</text>"), std::string::npos);
+  }
+
+  // Ctrl+C puts the picture on the clipboard as a bitmap of the window's size.
+  ASSERT_TRUE(OpenClipboard(window.handle()));
+  EmptyClipboard();
+  CloseClipboard();
+  Press({VK_CONTROL, 'C'});
+  ASSERT_TRUE(Pump([] { return IsClipboardFormatAvailable(CF_BITMAP) != FALSE; }));
+  ASSERT_TRUE(OpenClipboard(window.handle()));
+  const auto bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+  ASSERT_NE(bitmap, nullptr);
+  BITMAP shape{};
+  GetObjectW(bitmap, sizeof shape, &shape);
+  RECT client{};
+  GetClientRect(window.handle(), &client);
+  EXPECT_EQ(shape.bmWidth, client.right);
+  EXPECT_EQ(shape.bmHeight, client.bottom);
+  EXPECT_GT(PixelsOf(bitmap, plot::InkColour(plot::Ink::kChannel0)), 50);
+  EXPECT_GT(PixelsOf(bitmap, plot::InkColour(plot::Ink::kChannel1)), 50);
+  CloseClipboard();
 }
 
 // The preview after a transfer of the main window: shown without taking

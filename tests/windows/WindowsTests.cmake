@@ -91,7 +91,7 @@ macro(acq_add_windows_tests)
   set(ACQ_WINDOWS_FILTER_windows_tests "WindowsLocale.*")  # run below, once per locale
   acq_add_gtest(windows_tests windows)
   add_dependencies(windows_tests
-    acq3091-transfer acq3091_sim acq3091_sim_noibwait acq_planted_gpib32)
+    acq3091-transfer acq3091-apercu acq3091_sim acq3091_sim_noibwait acq_planted_gpib32)
   # The decimal separator, once for each locale that Wine starts the
   # program in.
   foreach(row "C|." "fr_FR.UTF-8|,")
@@ -144,10 +144,10 @@ macro(acq_add_windows_tests)
       FIXTURES_REQUIRED window_reference TIMEOUT 900)
   endforeach()
 
-  # Both programs carry their run time: system libraries only.
+  # The programs carry their run time: system libraries only.
   add_test(NAME programs_import_system_libraries_only
     COMMAND bash ${ACQ_WINDOWS_TESTS_DIR}/system_imports.sh ${CMAKE_OBJDUMP}
-            $<TARGET_FILE:acq3091> $<TARGET_FILE:acq3091-transfer>)
+            $<TARGET_FILE:acq3091> $<TARGET_FILE:acq3091-transfer> $<TARGET_FILE:acq3091-apercu>)
 
   # The same scenarios through the Linux runner and through this one under
   # Wine must give the same files.

@@ -2,7 +2,8 @@
 // Names that the ANSI code page cannot hold, and paths longer than MAX_PATH:
 // the form the system's calls are given, the acquisition file made under the
 // very name given, and the runner named so on its command line, started from
-// such a folder, finding its settings and the driver beside it.
+// such a folder, finding its settings and the driver beside it; the
+// pictures of the runner and of the viewer under such names.
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,7 @@ std::wstring NativeWide(std::string path) {
 
 const std::wstring kBuild = NativeWide(ACQ_TEST_BUILD_DIR);
 const std::wstring kRunner = kBuild + L"\\acq3091-transfer.exe";
+const std::wstring kViewer = kBuild + L"\\acq3091-apercu.exe";
 const std::wstring kDriver = kBuild + L"\\sim\\" + Wide(kGpibLibraryFile);
 
 std::size_t LineCount(const std::string& bytes) {
@@ -191,6 +193,27 @@ TEST_F(UnicodeRunner, ReadsTheSettingsBesideItInAnyFolder) {
   EXPECT_EQ(taken.status, 0);
   EXPECT_EQ(taken.err, "");
   EXPECT_EQ(LineCount(BytesOf(work_ / L"out.txt")), 4008u);
+}
+
+// The picture of a file of such a name, under such a name: the runner's
+// after its transfer, and the viewer's of an existing file.
+TEST_F(UnicodeRunner, PicturesUnderTheNamesGiven) {
+  const ProcessResult transfer =
+      Run({L"--two-channels", L"--svg", L"\u03a9mega.svg", L"\u65e5\u672c.txt"}, installed_);
+  EXPECT_EQ(transfer.status, 0);
+  EXPECT_EQ(transfer.err, "");
+  const ProcessResult viewer = Run({L"--svg", L"\u00e9t\u00e9 \U0001F600.svg", L"\u65e5\u672c.txt"}, kViewer);
+  EXPECT_EQ(viewer.status, 0);
+  EXPECT_EQ(viewer.err, "");
+  for (const wchar_t* name : {L"\u03a9mega.svg", L"\u00e9t\u00e9 \U0001F600.svg"}) {
+    const std::string svg = BytesOf(work_ / name);
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u) << svg.substr(0, 80);
+    EXPECT_NE(svg.find("<polyline"), svg.rfind("<polyline"));
+    EXPECT_NE(svg.find(">\xE6\x97\xA5\xE6\x9C\xAC.txt</text>"), std::string::npos);  // 日本.txt, in UTF-8
+  }
+  std::vector<std::wstring> expected = {L"\u03a9mega.svg", L"\u65e5\u672c.txt", L"\u00e9t\u00e9 \U0001F600.svg"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_TRUE(NamesIn(work_) == expected);  // nothing under a look-alike name
 }
 
 }  // namespace

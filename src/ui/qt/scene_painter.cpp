@@ -52,7 +52,7 @@ void PaintScene(QPainter& painter, const plot::PlotScene& scene) {
     QVector<QPointF> points;
     points.reserve(static_cast<qsizetype>(trace.points.size()));
     for (const plot::Point& point : trace.points) points.append(QPointF(point.x, point.y));
-    QPen pen(InkColor(trace.ink), 1.2);
+    QPen pen(InkColor(trace.ink), 1);
     pen.setJoinStyle(Qt::RoundJoin);
     painter.setPen(pen);
     painter.drawPolyline(points.constData(), static_cast<int>(points.size()));

@@ -7,7 +7,6 @@
 #include <cstddef>
 
 #include "common/shell.hpp"
-#include "common/wide_text.hpp"
 #include "display_dpi.hpp"
 #include "output/decimal_separator.hpp"
 #include "program_cursor.hpp"
@@ -276,8 +275,7 @@ void MainWindow::OnTransferClicked() {
   const TransferResult result = TransferCommand(*this);
   EndProgramIfStopped(result);
   if (result.outcome == TransferOutcome::kCompleted) {
-    // The preview reads files by their names in the ANSI code page.
-    ShowTransferPreview(window_, CodePageFromWide(save_dialog_.file_name.native(), CP_ACP));
+    ShowTransferPreview(window_, save_dialog_.file_name);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/wide_text.hpp"
 #include "output/decimal_separator.hpp"
 #include "plot/preview_placement.hpp"
 #include "plot/svg_writer.hpp"
@@ -15,15 +16,11 @@ namespace acq::win32 {
 
 namespace {
 
-constexpr const char* kClassName = "Acq3091Apercu";
+constexpr const wchar_t* kClassName = L"Acq3091Apercu";
 constexpr const wchar_t* kCaption = L"Aper\u00e7u";
-
-std::wstring Wide(const std::string& text, UINT code_page) {
-  const int size = MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-  return wide;
-}
+// The name buffer of the file dialogs: the longest path the system's
+// UTF-16 calls take, and two zero characters.
+constexpr std::size_t kNameCharacters = 32767;
 
 COLORREF ColourOf(plot::Ink ink) {
   const std::uint32_t rgb = plot::InkColour(ink);
@@ -33,30 +30,31 @@ COLORREF ColourOf(plot::Ink ink) {
 int Px(double value, double scale) { return static_cast<int>(std::lround(value * scale)); }
 
 // The answer of the system's file dialog, empty when cancelled.
-std::string AskFile(HWND owner, bool save, const std::string& start) {
-  char name[MAX_PATH] = "";
-  if (start.size() < sizeof name) start.copy(name, start.size());
-  OPENFILENAMEA dialog{};
+std::filesystem::path AskFile(HWND owner, bool save, const std::filesystem::path& start) {
+  std::vector<wchar_t> name(kNameCharacters + 2, L'\0');
+  start.native().copy(name.data(), kNameCharacters);
+  OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = owner;
-  dialog.lpstrFile = name;
-  dialog.nMaxFile = sizeof name;
+  dialog.lpstrFile = name.data();
+  dialog.nMaxFile = static_cast<DWORD>(kNameCharacters);
+  BOOL chosen;
   if (save) {
-    dialog.lpstrFilter = "Images SVG (*.svg)\0*.svg\0Tous les fichiers (*.*)\0*.*\0";
-    dialog.lpstrDefExt = "svg";
+    dialog.lpstrFilter = L"Images SVG (*.svg)\0*.svg\0Tous les fichiers (*.*)\0*.*\0";
+    dialog.lpstrDefExt = L"svg";
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST;
-    if (!GetSaveFileNameA(&dialog)) return {};
+    chosen = GetSaveFileNameW(&dialog);
   } else {
-    dialog.lpstrFilter = "Fichiers texte (*.txt)\0*.txt\0Tous les fichiers (*.*)\0*.*\0";
+    dialog.lpstrFilter = L"Fichiers texte (*.txt)\0*.txt\0Tous les fichiers (*.*)\0*.*\0";
     dialog.Flags = OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST;
-    if (!GetOpenFileNameA(&dialog)) return {};
+    chosen = GetOpenFileNameW(&dialog);
   }
-  return name;
+  return chosen ? std::filesystem::path(std::wstring(name.data())) : std::filesystem::path();
 }
 
 }  // namespace
 
-void PaintScene(HDC dc, const plot::PlotScene& scene, double scale) {
+void PaintScene(HDC dc, const plot::PlotScene& scene, double scale, std::wstring_view title) {
   RECT all{0, 0, Px(scene.width, scale), Px(scene.height, scale)};
   FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   const HGDIOBJ old_pen = SelectObject(dc, GetStockObject(BLACK_PEN));
@@ -99,7 +97,8 @@ void PaintScene(HDC dc, const plot::PlotScene& scene, double scale) {
                                     : label.anchor == plot::Anchor::kMiddle ? TA_CENTER
                                                                             : TA_RIGHT));
     // The program's narrow texts are in the ANSI code page.
-    const std::wstring text = Wide(label.text, CP_ACP);
+    const std::wstring text = label.is_title && !title.empty() ? std::wstring(title)
+                                                                : WideFromCodePage(label.text, CP_ACP);
     TextOutW(dc, Px(label.at.x, scale), Px(label.at.y, scale), text.c_str(), static_cast<int>(text.size()));
     SelectObject(dc, old_font);
     DeleteObject(font);
@@ -109,33 +108,33 @@ void PaintScene(HDC dc, const plot::PlotScene& scene, double scale) {
 }
 
 PreviewWindow::PreviewWindow(HINSTANCE instance, bool quits) : instance_(instance), quits_(quits) {
-  WNDCLASSEXA window_class{};
+  WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
-  if (!GetClassInfoExA(instance, kClassName, &window_class)) {
+  if (!GetClassInfoExW(instance, kClassName, &window_class)) {
     window_class.cbSize = sizeof window_class;
     window_class.style = CS_HREDRAW | CS_VREDRAW;
     window_class.lpfnWndProc = WindowProc;
     window_class.hInstance = instance;
-    window_class.hIcon = LoadIconA(instance, "MAINICON");
+    window_class.hIcon = LoadIconW(instance, L"MAINICON");
     window_class.hCursor = LoadCursor(nullptr, IDC_ARROW);
     window_class.lpszClassName = kClassName;
-    RegisterClassExA(&window_class);
+    RegisterClassExW(&window_class);
   }
   plot_.notice = "Ouvrez un fichier d'acquisition (Ctrl+O) ou déposez-le dans cette fenêtre.";
 }
 
 PreviewWindow::~PreviewWindow() {
   if (window_ != nullptr) {
-    SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
   }
 }
 
 void PreviewWindow::Show(int show) {
   if (window_ == nullptr) {
-    window_ = CreateWindowExA(WS_EX_ACCEPTFILES, kClassName, "", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+    window_ = CreateWindowExW(WS_EX_ACCEPTFILES, kClassName, kCaption, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                               CW_USEDEFAULT, plot::kPreviewWidth, plot::kPreviewHeight, nullptr, nullptr, instance_, this);
-    SetWindowTextW(window_, kCaption);
+    if (has_file_) SetWindowTextW(window_, Caption().c_str());
     DragAcceptFiles(window_, TRUE);
   }
   if (!IsWindowVisible(window_)) ShowWindow(window_, show);
@@ -148,17 +147,18 @@ double PreviewWindow::Scale() const {
   return dpi > 0 ? dpi / 96.0 : 1.0;
 }
 
-void PreviewWindow::OpenFile(const std::string& path) {
-  char full[MAX_PATH] = "";
-  const DWORD size = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-  const std::string absolute = size > 0 && size < sizeof full ? std::string(full, size) : path;
-  plot_ = plot::ReadAcquisitionFile(absolute);
+std::wstring PreviewWindow::Caption() const {
+  return std::wstring(kCaption) + L" \u2014 " + plot_.file.filename().native();
+}
+
+void PreviewWindow::OpenFile(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::absolute(path, error);
+  if (error) full = path;
+  plot_ = plot::ReadAcquisitionFile(full);
   has_file_ = true;
   if (window_ != nullptr) {
-    const std::size_t slash = absolute.find_last_of("\\/");
-    SetWindowTextW(window_, (std::wstring(kCaption) + L" \u2014 " +
-                            Wide(absolute.substr(slash == std::string::npos ? 0 : slash + 1), CP_ACP))
-                               .c_str());
+    SetWindowTextW(window_, Caption().c_str());
     InvalidateRect(window_, nullptr, FALSE);
   }
 }
@@ -173,10 +173,10 @@ plot::PlotScene PreviewWindow::Scene() const {
   return plot::BuildScene(plot_, client.right / scale, client.bottom / scale, options);
 }
 
-bool PreviewWindow::SavePicture(const std::string& path) {
+bool PreviewWindow::SavePicture(const std::filesystem::path& path) {
   const std::string failure = plot::WriteSvgFile(plot_, path, DecimalSeparator());
   if (failure.empty()) return true;
-  MessageBoxW(window_, Wide(failure, CP_ACP).c_str(), kCaption, MB_OK | MB_ICONSTOP);
+  MessageBoxW(window_, WideFromCodePage(failure, CP_ACP).c_str(), kCaption, MB_OK | MB_ICONSTOP);
   return false;
 }
 
@@ -187,7 +187,7 @@ void PreviewWindow::CopyPicture() {
   HDC memory = CreateCompatibleDC(screen);
   HBITMAP bitmap = CreateCompatibleBitmap(screen, Px(scene.width, scale), Px(scene.height, scale));
   const HGDIOBJ old = SelectObject(memory, bitmap);
-  PaintScene(memory, scene, scale);
+  PaintScene(memory, scene, scale, plot_.file.native());
   SelectObject(memory, old);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
@@ -208,7 +208,7 @@ void PreviewWindow::Paint() {
   HDC memory = CreateCompatibleDC(dc);
   HBITMAP bitmap = CreateCompatibleBitmap(dc, std::max(1L, client.right), std::max(1L, client.bottom));
   const HGDIOBJ old = SelectObject(memory, bitmap);
-  PaintScene(memory, Scene(), Scale());
+  PaintScene(memory, Scene(), Scale(), plot_.file.native());
   BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
   SelectObject(memory, old);
   DeleteObject(bitmap);
@@ -221,13 +221,11 @@ void PreviewWindow::OnKey(WPARAM key) {
   if (key == VK_ESCAPE && !control) {
     DestroyWindow(window_);
   } else if (control && key == 'O') {
-    const std::string path = AskFile(window_, false, {});
+    const std::filesystem::path path = AskFile(window_, false, {});
     if (!path.empty()) OpenFile(path);
   } else if (control && key == 'S' && has_file_) {
-    std::string start = plot_.path;
-    const std::size_t dot = start.find_last_of('.');
-    if (dot != std::string::npos && start.find_first_of("\\/", dot) == std::string::npos) start.resize(dot);
-    const std::string path = AskFile(window_, true, start + ".svg");
+    // Offered beside the data file, under its name.
+    const std::filesystem::path path = AskFile(window_, true, std::filesystem::path(plot_.file).replace_extension(L".svg"));
     if (!path.empty()) SavePicture(path);
   } else if (control && key == 'C') {
     CopyPicture();
@@ -243,7 +241,7 @@ LRESULT PreviewWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return 1;  // the whole window is painted
     case WM_PRINTCLIENT:
       // Into another's device context (PrintWindow, a capture).
-      PaintScene(reinterpret_cast<HDC>(wparam), Scene(), Scale());
+      PaintScene(reinterpret_cast<HDC>(wparam), Scene(), Scale(), plot_.file.native());
       return 0;
     case WM_SIZE:
       InvalidateRect(window_, nullptr, FALSE);
@@ -258,8 +256,13 @@ LRESULT PreviewWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_DROPFILES: {
       auto* drop = reinterpret_cast<HDROP>(wparam);
-      char path[MAX_PATH] = "";
-      if (DragQueryFileA(drop, 0, path, sizeof path) > 0) OpenFile(path);
+      // The first file dropped, at any length.
+      const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+      if (length > 0) {
+        std::wstring path(length + 1, L'\0');
+        path.resize(DragQueryFileW(drop, 0, path.data(), length + 1));
+        if (!path.empty()) OpenFile(path);
+      }
       DragFinish(drop);
       return 0;
     }
@@ -268,18 +271,18 @@ LRESULT PreviewWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       if (quits_) PostQuitMessage(0);
       return 0;
     default:
-      return DefWindowProcA(window_, message, wparam, lparam);
+      return DefWindowProcW(window_, message, wparam, lparam);
   }
 }
 
 LRESULT CALLBACK PreviewWindow::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
-    auto* self = static_cast<PreviewWindow*>(reinterpret_cast<CREATESTRUCTA*>(lparam)->lpCreateParams);
+    auto* self = static_cast<PreviewWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
     self->window_ = window;
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
-  auto* self = reinterpret_cast<PreviewWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcA(window, message, wparam, lparam);
+  auto* self = reinterpret_cast<PreviewWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(window, message, wparam, lparam);
   return self->Handle(message, wparam, lparam);
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 std::unique_ptr<PreviewWindow> preview;
 HWND owner = nullptr;
-std::string pending;
+std::filesystem::path pending;
 
 // Beside the main window, never over it.
 void PlaceBeside(HWND window, HWND main_window) {
@@ -22,7 +22,7 @@ void PlaceBeside(HWND window, HWND main_window) {
   GetWindowRect(window, &own);
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
-  GetMonitorInfoA(MonitorFromWindow(main_window, MONITOR_DEFAULTTONEAREST), &monitor);
+  GetMonitorInfoW(MonitorFromWindow(main_window, MONITOR_DEFAULTTONEAREST), &monitor);
   const RECT& room = monitor.rcWork;
   auto box = [](const RECT& rect) {
     return plot::ScreenBox{static_cast<int>(rect.left), static_cast<int>(rect.top),
@@ -37,7 +37,7 @@ void CALLBACK ShowPending(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
   // A main window closed meanwhile shows nothing more.
   if (owner == nullptr || !IsWindow(owner) || !IsWindowVisible(owner)) return;
-  if (!preview) preview = std::make_unique<PreviewWindow>(GetModuleHandleA(nullptr), false);
+  if (!preview) preview = std::make_unique<PreviewWindow>(GetModuleHandleW(nullptr), false);
   const bool is_new = preview->handle() == nullptr;
   preview->OpenFile(pending);
   if (is_new) {
@@ -50,7 +50,7 @@ void CALLBACK ShowPending(HWND, UINT, UINT_PTR timer, DWORD) {
 
 }  // namespace
 
-void ShowTransferPreview(HWND main_window, const std::string& file) {
+void ShowTransferPreview(HWND main_window, const std::filesystem::path& file) {
   if (!plot::PreviewFollowsTransfers()) return;
   owner = main_window;
   pending = file;

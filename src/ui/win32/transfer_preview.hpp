@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include <string>
+#include <filesystem>
 
 namespace acq::win32 {
 
@@ -16,7 +16,7 @@ class PreviewWindow;
 // Shows `file` in the preview once the message loop is back (a thread
 // timer), so that nothing of the transfer waits for it; nothing when the
 // settings turn it off.
-void ShowTransferPreview(HWND main_window, const std::string& file);
+void ShowTransferPreview(HWND main_window, const std::filesystem::path& file);
 
 // The preview window once one was made, else null.
 PreviewWindow* TransferPreviewWindow();
