@@ -43,7 +43,7 @@ class HeadlessWindow : public TransferWindow {
   void SetProgressPosition(int position) override { progress_position = position; }
   void SetWaitCursor(bool wait) override { wait_cursor = wait; }
   void RedrawNow() override {}
-  FileFormat Format() override { return format; }
+  std::optional<FileFormat> Format() override { return format; }
 };
 
 }  // namespace acq

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -33,8 +34,9 @@ class TransferWindow {
   virtual void SetProgressPosition(int position) = 0;
   virtual void SetWaitCursor(bool wait) = 0;  // hourglass or default
   virtual void RedrawNow() = 0;
-  // The form of the file; the program's own unless the window says otherwise.
-  virtual FileFormat Format() { return FileFormat::kProgram; }
+  // The form of the file; nullopt: the settings file's (the program's own
+  // when it names none).
+  virtual std::optional<FileFormat> Format() { return std::nullopt; }
 };
 
 enum class TransferOutcome {
