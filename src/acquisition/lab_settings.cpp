@@ -148,13 +148,6 @@ std::optional<int> SmallNumber(std::string_view text, int highest) {
   return value;
 }
 
-LabSettings ReadLabSettings(const std::string& text, const std::filesystem::path& file) {
-  LabSettings settings;
-  std::vector<std::string_view> taken;
-  CheckAndTake(SettingsText(text), file, settings, taken);
-  return settings;
-}
-
 LabSettings ReadLabSettings() {
   LabSettings settings;
   std::vector<std::string_view> taken;

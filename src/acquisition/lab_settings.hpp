@@ -21,7 +21,6 @@
 // not allowed, and a key that is not one of these, are refused before the
 // program touches the file or the bus.
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,9 +72,6 @@ class BadLabSetting : public Exception {
 // it. Throws BadLabSetting for the first line refused, or BadBusSetting
 // (gpib/bus_setting.hpp) for a bus= line that is not a bus.
 LabSettings ReadLabSettings();
-
-// The same from a settings text alone, its lines named after `file`.
-LabSettings ReadLabSettings(const std::string& text, const std::filesystem::path& file);
 
 // What the main window starts with: the files' settings, or the window's own
 // first state (no setting) when they refuse a line; the first transfer then
