@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/lab_settings_cases.hpp"
@@ -54,6 +55,45 @@ TEST_P(WindowLabSettings, StartsWithTheFileOptions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowLabSettings, testing::ValuesIn(LabSettingsCases()),
+                         [](const auto& info) { return info.param.name; });
+
+LabSettingsCase CaseNamed(const std::string& name) {
+  for (const LabSettingsCase& c : LabSettingsCases()) {
+    if (c.name == name) return c;
+  }
+  return {};
+}
+
+// A refused file: one box at "&Transfert", naming the file's name and line;
+// an existing file keeps its bytes and the bus is not touched.
+class WindowRefusedSettings : public WindowLabSettings {};
+
+TEST_P(WindowRefusedSettings, OneBoxAtTheTransferAndNothingTouched) {
+  const LabSettingsCase& c = GetParam();
+  TempFolder folder;
+  const std::string log = folder.File("sim.log");
+  _putenv_s("ACQ3091_SIM", ("log=" + log).c_str());
+  const std::string kept = folder.File("garde.txt");
+  std::ofstream(kept, std::ios::binary) << "ancien";
+  WindowApp app;
+  DialogScript script;
+  script.ThenSave(kept).ThenBox();
+  app.Click(Control::kTransferButton);
+  ASSERT_TRUE(app.PumpUntil([&] { return script.Finished(); }, 60000));
+  app.PumpFor(30);
+  _putenv_s("ACQ3091_SIM", "");
+  ASSERT_EQ(script.boxes.size(), 1u);
+  EXPECT_EQ(script.boxes[0].caption, "Nicolet 3091");
+  EXPECT_EQ(script.boxes[0].text,
+            RefusalAt(c, "acq3091.ini, ligne " + std::to_string(c.line)) + ".");
+  EXPECT_TRUE(script.unexpected.empty());
+  std::ifstream in(kept, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "ancien");
+  EXPECT_FALSE(std::filesystem::exists(log)) << "the bus must stay untouched";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowRefusedSettings,
+                         testing::Values(CaseNamed("AddressTooHigh"), CaseNamed("UnknownKeyUtf16")),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
