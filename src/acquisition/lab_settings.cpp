@@ -96,8 +96,8 @@ const Key* KeyNamed(std::string_view name) {
 
 // Every line of one file checked; the keys that `taken` does not hold yet
 // taken from it (the last line of a key counts).
-void CheckAndTake(const SettingsText& text, const std::filesystem::path& file, LabSettings& settings,
-                  std::vector<std::string_view>& taken) {
+void CheckAndTake(const SettingsText& text, const std::filesystem::path& file,
+                  LabSettings& settings, std::vector<std::string_view>& taken) {
   std::vector<std::string_view> found;
   LabSettings read;
   for (const auto& [name, value] : text.Lines()) {

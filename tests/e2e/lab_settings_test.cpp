@@ -56,7 +56,8 @@ class LabSettingsTable : public LabSettingsRunner,
 
 TEST_P(LabSettingsTable, RunnerTakesItsDefaultsOrRefusesTheLine) {
   const LabSettingsCase& c = GetParam();
-  const ProcessResult result = RunWith(c.file, {File()}, {{"ACQ3091_SIM", "log=" + log_ + ";" + kKnownFirstLine}});
+  const ProcessResult result =
+      RunWith(c.file, {File()}, {{"ACQ3091_SIM", "log=" + log_ + ";" + kKnownFirstLine}});
   if (!c.refusal.empty()) {
     EXPECT_EQ(result.status, 2);
     EXPECT_THAT(result.err,
@@ -150,8 +151,8 @@ TEST_F(LabSettingsRunner, AddressAndBoardReachTheDriver) {
     args.push_back(File());
     // The simulated instrument sits at the address the run names, when valid.
     const std::string pad = c.ibdev.substr(c.ibdev.find("pad=") + 4);
-    const ProcessResult result = RunWith(
-        c.settings, args, {{"ACQ3091_SIM", "log=" + log_ + ";address=" + pad.substr(0, pad.find(' '))}});
+    const std::string scenario = "log=" + log_ + ";address=" + pad.substr(0, pad.find(' '));
+    const ProcessResult result = RunWith(c.settings, args, {{"ACQ3091_SIM", scenario}});
     EXPECT_EQ(result.status, c.status) << c.ibdev << result.err;
     EXPECT_THAT(IbdevLine(), ::testing::StartsWith(c.ibdev));
   }
@@ -188,8 +189,9 @@ TEST_F(LabSettingsRunner, HelpListsTheNewOptions) {
 // A lab's file that sets nothing of the file leaves the program's format as
 // it is, byte for byte, in each of its layouts.
 TEST_F(LabSettingsRunner, ProgramFileUnchangedBySettingsThatDoNotTouchIt) {
-  for (const std::vector<std::string>& options :
-       std::vector<std::vector<std::string>>{{}, {"--raw", "--two-channels", "--separator", "virgule"}}) {
+  const std::vector<std::vector<std::string>> layouts{
+      {}, {"--raw", "--two-channels", "--separator", "virgule"}};
+  for (const std::vector<std::string>& options : layouts) {
     std::vector<std::string> args = options;
     args.push_back(File());
     ASSERT_EQ(Run(args).status, 0);
