@@ -95,11 +95,14 @@ enum : int { kCmpl = 0x0100, kEnd = 0x2000, kTimo = 0x4000, kErr = 0x8000 };
 enum : int { kEdvr = 0, kEnol = 2, kEarg = 4, kEabo = 6, kEneb = 7 };
 
 constexpr int kBoard = 0;
-constexpr int kPrimaryAddress = 14;
 constexpr int kDescriptor = 1;
 
 sim::Instrument instrument;
 bool scenario_read = false;
+// Whether the last ibdev named the instrument's address. A driver does not
+// look for the device when it opens it: at another address nobody listens
+// to the writes (ENOL) and nobody talks to the reads (a timeout).
+bool instrument_addressed = false;
 
 const sim::Scenario& Settings() { return instrument.Settings(); }
 
@@ -185,7 +188,6 @@ Outcome Opening(int board, int pad, int sad, int tmo, int eos) {
       eos < 0 || eos > 0xFFFF) {
     return kBadArgument;
   }
-  if (pad != kPrimaryAddress) return {kErr, kEnol, 0};
   return kDone;
 }
 
@@ -197,6 +199,7 @@ SIM_EXPORT int SIM_API ibdev(int board, int pad, int sad, int tmo, int eot, int 
   // Every ibdev is a fresh device, with the scenario as it is now.
   scenario_read = true;
   instrument.Open(sim::ParseScenario(std::getenv("ACQ3091_SIM")));
+  instrument_addressed = pad == Settings().address;
   int result = kDescriptor;
   Call(
       [&] {
@@ -248,6 +251,7 @@ SIM_EXPORT int SIM_API ibwrt(int ud, const void* buf, SimCount size) {
       "ibwrt", ud,
       [&] {
         if (!readable) return kBadArgument;
+        if (!instrument_addressed) return Outcome{kErr, kEnol, 0};
         if (!instrument.Write(bytes)) return Outcome{kErr, kEnol, 0};
         return Outcome{kCmpl, 0, static_cast<long>(count)};
       },
@@ -263,6 +267,7 @@ SIM_EXPORT int SIM_API ibrd(int ud, void* buf, SimCount size) {
       "ibrd", ud,
       [&] {
         if (count < 0 || (buf == nullptr && count > 0)) return kBadArgument;
+        if (!instrument_addressed) return Outcome{kErr | kTimo, kEabo, 0};
         sim::ReadOutcome outcome = instrument.Read(static_cast<long>(count));
         if (outcome.nothing_queued) return Outcome{kErr | kTimo, kEabo, 0};
         if (outcome.injected_error) return Outcome{kErr | kTimo | kCmpl, kEabo, 0};

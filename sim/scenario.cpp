@@ -112,6 +112,12 @@ bool Apply(Scenario& scenario, std::string_view key, std::string_view value) {
       scenario.read_errors.insert({channel, sample});
       return true;
     }
+    if (name == "address") {
+      long address = 0;
+      if (!ParseLong(value, address) || address < 0 || address > 30) return false;
+      scenario.address = static_cast<int>(address);
+      return true;
+    }
     if (name == "latency_us") {
       long micros = 0;
       if (!ParseLong(value, micros) || micros < 0) return false;

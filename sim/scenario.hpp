@@ -14,6 +14,7 @@ namespace sim {
 
 inline constexpr int kSamples = 4000;
 inline constexpr int kRecords = 8;
+inline constexpr int kDefaultAddress = 14;
 
 struct Scenario {
   bool ibdev_fails = false;
@@ -27,6 +28,7 @@ struct Scenario {
   std::map<std::pair<int, int>, std::string> samples;  // (K, N)
   std::map<std::pair<int, int>, std::string> records;  // (K, I), I from 1 to 8
   std::map<int, std::array<std::optional<long>, kRecords>> parameters;
+  int address = kDefaultAddress;  // the instrument's primary address on the bus
   long latency_us = 0;
   std::string log_path;
 };

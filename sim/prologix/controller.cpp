@@ -10,7 +10,6 @@ namespace sim {
 namespace {
 
 constexpr char kEscape = 0x1B;
-constexpr int kInstrumentAddress = 14;
 
 std::vector<std::string> Words(const std::string& text) {
   std::istringstream stream(text);
@@ -77,7 +76,7 @@ void Controller::Log(const std::string& line) const {
 }
 
 bool Controller::Addressed() const {
-  return mode_ == 1 && address_ == kInstrumentAddress && secondary_ == 0;
+  return mode_ == 1 && address_ == instrument_.Settings().address && secondary_ == 0;
 }
 
 std::string Controller::Execute(const Line& line) {

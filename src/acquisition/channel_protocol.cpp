@@ -63,7 +63,8 @@ long double PowerOfTen(std::uint64_t n) {
 }  // namespace
 
 void OpenInstrument(Instrument& instrument) {
-  instrument.device = instrument.bus.Ibdev(kBoardIndex, kPrimaryAddress, 0, kTimeoutCode, 1, 0);
+  instrument.device =
+      instrument.bus.Ibdev(instrument.place.board, instrument.place.address, 0, kTimeoutCode, 1, 0);
   if (instrument.device < 0) {
     throw DriverCallFailure("1-ibdev error", instrument.bus.Status());
   }

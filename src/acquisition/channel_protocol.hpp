@@ -16,8 +16,8 @@ namespace acq {
 class GpibBus;
 
 inline constexpr int kCommandBufferSize = 101;
-inline constexpr int kBoardIndex = 0;
-inline constexpr int kPrimaryAddress = 14;
+inline constexpr int kDefaultBoard = 0;
+inline constexpr int kDefaultAddress = 14;
 inline constexpr int kTimeoutCode = 13;  // 10 s per write or read
 inline constexpr std::chrono::milliseconds kHandshakeLimit{10000};
 
@@ -25,15 +25,23 @@ inline constexpr std::chrono::milliseconds kHandshakeLimit{10000};
 // start; a read changes only the bytes it fills. One per transfer.
 using CommandBuffer = std::array<char, kCommandBufferSize>;
 
-// The oscilloscope on a bus: the bus, the descriptor that ibdev gave, and
-// how long the handshake is tried.
+// Where the oscilloscope sits: the board's index and its primary address.
+struct InstrumentPlace {
+  int board = kDefaultBoard;
+  int address = kDefaultAddress;
+  bool operator==(const InstrumentPlace&) const = default;
+};
+
+// The oscilloscope on a bus: the bus, the descriptor that ibdev gave, how
+// long the handshake is tried, and where it sits.
 struct Instrument {
   GpibBus& bus;
   int device = 0;
   std::chrono::milliseconds handshake_limit = kHandshakeLimit;
+  InstrumentPlace place;
 };
 
-// ibdev at board 0, address 14; DriverCallFailure "1-ibdev error" when it gives a
+// ibdev at the instrument's board and address; DriverCallFailure "1-ibdev error" when it gives a
 // negative descriptor; then a device clear.
 void OpenInstrument(Instrument& instrument);
 

@@ -23,6 +23,8 @@ class HeadlessWindow : public TransferWindow {
   bool two_channels = false;
   FileFormat format = FileFormat::kProgram;
   std::optional<std::string> bus;  // the bus setting, before every other place
+  std::optional<int> board;        // the board and the address, before the files
+  std::optional<int> address;
 
   // What the window shows.
   bool progress_visible = false;
@@ -45,8 +47,10 @@ class HeadlessWindow : public TransferWindow {
   void SetProgressPosition(int position) override { progress_position = position; }
   void SetWaitCursor(bool wait) override { wait_cursor = wait; }
   void RedrawNow() override {}
-  FileFormat Format() override { return format; }
+  std::optional<FileFormat> Format() override { return format; }
   std::optional<std::string> BusOption() override { return bus; }
+  std::optional<int> BoardOption() override { return board; }
+  std::optional<int> AddressOption() override { return address; }
 };
 
 }  // namespace acq

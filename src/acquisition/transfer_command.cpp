@@ -7,6 +7,7 @@
 
 #include "acquisition/analysis_header.hpp"
 #include "acquisition/channel_protocol.hpp"
+#include "acquisition/lab_settings.hpp"
 #include "common/shell.hpp"
 #include "common/errors.hpp"
 #include "common/interruption.hpp"
@@ -84,7 +85,10 @@ void Release(TransferWindow& window, RunState& run) {
 }
 
 void RunTransfer(TransferWindow& window, RunState& run, const std::filesystem::path& path) {
-  const BusChoice bus = ChosenBus(window.BusOption());  // a malformed setting touches neither the file nor the bus
+  // A setting refused touches neither the file nor the bus.
+  const LabSettings settings =
+      LabSettingsInForce({window.BusOption(), window.BoardOption(), window.AddressOption()});
+  const BusChoice bus = ChosenBus(window.BusOption());
   ThrowIfInterrupted();
   // Opened, and locked against a second transfer, before the bus is touched;
   // a file that is there keeps its bytes until its first line goes out (the
@@ -93,10 +97,10 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::filesystem::p
   run.file.emplace(path);
   run.bus = OpenBus(bus, run.times.controller);
   Instrument& instrument =
-      run.instrument.emplace(Instrument{*run.bus, 0, run.times.handshake_limit});
+      run.instrument.emplace(Instrument{*run.bus, 0, run.times.handshake_limit, settings.place});
   // The file for analysis tools is written whole once the instrument is
   // read; the program's own takes each header block as its channel ends.
-  const bool analysis = window.Format() == FileFormat::kAnalysis;
+  const bool analysis = window.Format().value_or(settings.format) == FileFormat::kAnalysis;
   AnalysisHeader header;
 
   DataLineInputs lines;
@@ -164,7 +168,7 @@ void RunTransfer(TransferWindow& window, RunState& run, const std::filesystem::p
   // Nothing can change the layout while the lines are written: the flag is
   // read once, as they begin.
   if (analysis) {
-    header.bus = BusDescription(bus, kBoardIndex, kPrimaryAddress);
+    header.bus = BusDescription(bus, settings.place.board, settings.place.address);
     WriteAnalysisFile(*run.file, header, lines, window.RawFlag());
   } else {
     WriteDataLines(*run.file, lines, window.RawFlag());
@@ -228,15 +232,6 @@ TransferResult TransferCommand(TransferWindow& window, const TransferTimes& time
 
 TransferResult TransferCommand(TransferWindow& window) {
   return TransferCommand(window, TransferTimes{});
-}
-
-std::optional<std::string> RefusedBusSetting(TransferWindow& window) {
-  try {
-    ChosenBus(window.BusOption());
-  } catch (const BadBusSetting& error) {
-    return std::string(error.what());
-  }
-  return std::nullopt;
 }
 
 void EndProgramIfStopped(const TransferResult& result) {

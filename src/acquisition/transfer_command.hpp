@@ -30,11 +30,16 @@ class TransferWindow {
   virtual void SetProgressPosition(int position) = 0;
   virtual void SetWaitCursor(bool wait) = 0;  // hourglass or default
   virtual void RedrawNow() = 0;
-  // The form of the file; the program's own unless the window says otherwise.
-  virtual FileFormat Format() { return FileFormat::kProgram; }
+  // The form of the file; nullopt: the settings file's (the program's own
+  // when it names none).
+  virtual std::optional<FileFormat> Format() { return std::nullopt; }
   // The bus setting given on the command line, which comes before every
   // other place; the windows have none.
   virtual std::optional<std::string> BusOption() { return std::nullopt; }
+  // The board and the instrument's address given on the command line, which
+  // come before the settings files; the windows have none.
+  virtual std::optional<int> BoardOption() { return std::nullopt; }
+  virtual std::optional<int> AddressOption() { return std::nullopt; }
 };
 
 enum class TransferOutcome {
@@ -70,11 +75,6 @@ struct TransferTimes;
 //    and kStopped with the boxes the program shows before it ends.
 TransferResult TransferCommand(TransferWindow& window);
 TransferResult TransferCommand(TransferWindow& window, const TransferTimes& times);
-
-// The message that refuses the bus setting in force for `window` (its
-// option, else the environment, else the settings file), or nullopt when it
-// is well formed. The runner checks it with its other options.
-std::optional<std::string> RefusedBusSetting(TransferWindow& window);
 
 // The top of a program, after a transfer: a fatal failure's boxes and the
 // end of the program (the shell's Stop); otherwise nothing.

@@ -50,6 +50,8 @@ class SettingsText {
   explicit SettingsText(std::string_view bytes);
   // The value of the last line of that key; nullopt when none has it.
   std::optional<SettingsValue> Value(std::string_view key) const;
+  // Every KEY=VALUE line, in the file's order, its key in lower case.
+  const std::vector<std::pair<std::string, SettingsValue>>& Lines() const { return values_; }
 
  private:
   std::vector<std::pair<std::string, SettingsValue>> values_;  // keys in lower case

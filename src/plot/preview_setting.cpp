@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "plot/preview_setting.hpp"
 
-#include "common/settings_file.hpp"
+#include "acquisition/lab_settings.hpp"
 
 namespace acq::plot {
 
 bool PreviewFollowsTransfers() {
-  const auto found = FindSetting("apercu");
-  return !found || found->value.text != "non";
+  try {
+    return ReadLabSettings().preview;
+  } catch (const Exception&) {
+    return false;
+  }
 }
 
 }  // namespace acq::plot

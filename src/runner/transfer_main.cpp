@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "acquisition/headless_window.hpp"
+#include "acquisition/lab_settings.hpp"
 #include "common/console_output.hpp"
 #include "common/shell.hpp"
 #include "common/stderr_shell.hpp"
@@ -32,44 +33,40 @@ namespace {
 
 constexpr const char* kUsage =
     "usage : acq3091-transfer [--separator espace|virgule|point-virgule|tabulation|autre]\n"
-    "                         [--special TEXTE] [--raw] [--two-channels] [--bus BUS]\n"
+    "                         [--special TEXTE] [--raw|--converted]\n"
+    "                         [--two-channels|--one-channel] [--bus BUS]\n"
+    "                         [--board N] [--address N]\n"
     "                         [--format texte|analyse] [--svg IMAGE.svg] FICHIER\n"
     "        acq3091-transfer --version\n"
     "\n"
-    "Lit une ou deux voies du Nicolet 3091 (GPIB, adresse 14) et les écrit dans FICHIER.\n"
+    "Lit une ou deux voies du Nicolet 3091 (GPIB, carte 0 et adresse 14 sauf\n"
+    "réglage contraire) et les écrit dans FICHIER.\n"
     "  --separator     séparateur des champs (espace par défaut, virgule avec\n"
     "                  --format analyse)\n"
     "  --special       le texte du séparateur « autre » (avec --separator autre)\n"
-    "  --raw           données brutes, sans conversion\n"
-    "  --two-channels  deux voies\n"
+    "  --raw           données brutes, sans conversion (--converted : converties)\n"
+    "  --two-channels  deux voies (--one-channel : une seule)\n"
     "  --bus           driver (la bibliothèque du pilote GPIB, par défaut),\n"
     "                  prologix:serial:PORT[:BAUDS] ou prologix:tcp:HÔTE[:PORT] (contrôleur\n"
     "                  Prologix ou AR488) ; sinon ACQ3091_BUS, puis la ligne bus= du fichier\n"
     "                  de réglages\n"
+    "  --board         la carte GPIB du pilote, de 0 à 31 (0 par défaut)\n"
+    "  --address       l'adresse primaire GPIB de l'oscilloscope, de 0 à 30\n"
+    "                  (14 par défaut)\n"
     "  --format        texte (le format du programme, par défaut) ou analyse\n"
     "                  (lignes de commentaire #, noms des colonnes, point décimal)\n"
     "  --svg           après un transfert terminé, écrit aussi l'image du fichier\n"
     "                  dans IMAGE.svg\n"
     "  --version       affiche la version du programme\n"
+    "Ce qu'aucune option ne donne vient du fichier de réglages (clés separateur,\n"
+    "autre, brutes, deux_voies, carte, adresse, format, bus) ; une option l'emporte\n"
+    "sur lui.\n"
     "Sortie : 0 transfert terminé, 1 erreur, 2 mauvais usage.\n"
     "Ctrl+C ou un signal d'arrêt interrompt le transfert comme une erreur, puis le\n"
     "programme se termine par ce signal.\n";
 
 // Exit status of a transfer stopped by a driver failure.
 constexpr int kFailureStatus = 1;
-constexpr int kSeparatorVirgule = 1;
-constexpr int kSeparatorAutre = 4;
-
-int SeparatorItemNamed(std::string_view name) {
-  constexpr std::string_view kNames[] = {"espace", "virgule", "point-virgule", "tabulation",
-                                         "autre"};
-  for (int i = 0; i < 5; ++i) {
-    if (name == kNames[i]) {
-      return i;
-    }
-  }
-  return -1;
-}
 
 int Usage(const char* problem) {
   if (problem != nullptr) {
@@ -93,8 +90,13 @@ static int TransferFromCommandLine(int argc, char** argv,
   }
   acq::HeadlessWindow window;  // the options, fixed from the command line
   bool have_file = false;
-  bool have_special = false;
-  bool have_separator = false;
+  std::optional<std::string> special;
+  std::optional<int> separator_item;
+  std::optional<bool> raw;
+  std::optional<bool> two_channels;
+  std::optional<acq::FileFormat> format;
+  std::optional<int> board;
+  std::optional<int> address;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -105,31 +107,36 @@ static int TransferFromCommandLine(int argc, char** argv,
       std::puts("acq3091-transfer " ACQ3091_VERSION);
       return 0;
     }
-    if (arg == "--raw") {
-      window.raw = true;
-    } else if (arg == "--two-channels") {
-      window.two_channels = true;
+    if (arg == "--raw" || arg == "--converted") {
+      raw = arg == "--raw";
+    } else if (arg == "--two-channels" || arg == "--one-channel") {
+      two_channels = arg == "--two-channels";
     } else if (arg == "--separator" || arg == "--special" || arg == "--bus" ||
-               arg == "--format") {
+               arg == "--format" || arg == "--board" || arg == "--address") {
       if (i + 1 >= argc) {
         return Usage("il manque la valeur d'une option");
       }
       const char* value = argv[++i];
       if (arg == "--special") {
-        window.special = value;
-        have_special = true;
+        special = value;
       } else if (arg == "--bus") {
         window.bus = value;
       } else if (arg == "--format") {
-        const auto format = acq::FileFormatNamed(value);
-        if (!format) {
+        if (!(format = acq::FileFormatNamed(value))) {
           return Usage("format inconnu");
         }
-        window.format = *format;
-      } else if ((window.separator_item = SeparatorItemNamed(value)) < 0) {
+      } else if (arg == "--board") {
+        if (!(board = acq::SmallNumber(value, acq::kHighestBoard))) {
+          return Usage("--board attend un nombre de 0 à 31");
+        }
+      } else if (arg == "--address") {
+        if (!(address = acq::SmallNumber(value, acq::kHighestAddress))) {
+          return Usage("--address attend un nombre de 0 à 30");
+        }
+      } else if (const int item = acq::SeparatorItemNamed(value); item < 0) {
         return Usage("séparateur inconnu");
       } else {
-        have_separator = true;
+        separator_item = item;
       }
     } else if (arg == "--") {
       if (i + 2 != argc || have_file) {
@@ -146,13 +153,28 @@ static int TransferFromCommandLine(int argc, char** argv,
       have_file = true;
     }
   }
-  if (!have_separator && window.format == acq::FileFormat::kAnalysis) {
-    window.separator_item = kSeparatorVirgule;
-  }
   if (!have_file || window.file.empty()) {
     return Usage("il manque le fichier");
   }
-  if (have_special && window.separator_item != kSeparatorAutre) {
+  // The settings files give what no option gives; a line they refuse, or a
+  // malformed bus setting wherever it comes from, is a usage error.
+  window.board = board;
+  window.address = address;
+  acq::LabSettings settings;
+  try {
+    settings = acq::LabSettingsInForce({window.bus, board, address});
+  } catch (const acq::Exception& error) {
+    return Usage(error.what());
+  }
+  window.format = format.value_or(settings.format);
+  window.separator_item = separator_item.value_or(
+      settings.separator_item.value_or(window.format == acq::FileFormat::kAnalysis
+                                           ? acq::kSeparatorVirgule
+                                           : acq::kSeparatorEspace));
+  window.special = special.value_or(settings.special);
+  window.raw = raw.value_or(settings.raw);
+  window.two_channels = two_channels.value_or(settings.two_channels);
+  if (special && window.separator_item != acq::kSeparatorAutre) {
     return Usage("--special ne sert qu'avec --separator autre");
   }
   // The separator goes inside the data lines, which end with CR LF: neither
@@ -164,11 +186,6 @@ static int TransferFromCommandLine(int argc, char** argv,
     // The picture is drawn from the program's own file only.
     return Usage("--svg ne sert qu'avec --format texte");
   }
-  // A malformed bus setting, wherever it comes from, is a usage error.
-  if (const auto refusal = acq::RefusedBusSetting(window)) {
-    return Usage(refusal->c_str());
-  }
-
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(window.file, error);
   if (!error) {

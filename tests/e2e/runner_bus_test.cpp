@@ -117,9 +117,11 @@ TEST_F(RunnerBusSetting, MalformedSettingIsAUsageErrorWhereverItIs) {
 }
 
 TEST_F(RunnerBusSetting, FirstPlaceThatHasASettingIsTheOneUsed) {
-  const std::string malformed = SettingsFolder("bus=prologix\n");
+  // (A malformed bus= line is refused even where a place before it hides it:
+  // every line of the settings file is checked.)
+  const std::string elsewhere = SettingsFolder("bus=prologix:tcp:127.0.0.1:1\n");
   EXPECT_EQ(Run({"--bus", "driver", File()}, {{"ACQ3091_BUS", "prologix"}}).status, 0);
-  EXPECT_EQ(Run({File()}, {{"ACQ3091_BUS", "driver"}, {"XDG_CONFIG_HOME", malformed}}).status, 0);
+  EXPECT_EQ(Run({File()}, {{"ACQ3091_BUS", "driver"}, {"XDG_CONFIG_HOME", elsewhere}}).status, 0);
 
   // The settings file alone, naming a controller.
   const SimScenario controller_scenario;

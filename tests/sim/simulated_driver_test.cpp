@@ -268,5 +268,33 @@ TEST_F(SimulatedDriver, FailedIbdevGivesNoDescriptor) {
                 "ibonl ud=-1 v=0 sta=8000 err=0 cnt=0"}));
 }
 
+// The instrument sits at the scenario's address; a device opened at
+// another is there for the driver, but nobody listens to its writes (ENOL)
+// nor talks to its reads (a timeout).
+TEST_F(SimulatedDriver, AnswersAtItsAddressAndNoOther) {
+  setenv("ACQ3091_SIM", ("log=" + log_ + ";address=9").c_str(), 1);
+  char byte = 'S';
+  char buffer[8] = {};
+  EXPECT_EQ(ibdev_(0, 14, 0, 13, 1, 0), kDescriptor);
+  ibwrt_(kDescriptor, &byte, 1);
+  EXPECT_EQ(Sta(), 0x8000);
+  EXPECT_EQ(Err(), 2);
+  ibrd_(kDescriptor, buffer, 7);
+  EXPECT_EQ(Sta(), 0xC000);
+  EXPECT_EQ(Err(), 6);
+
+  EXPECT_EQ(ibdev_(0, 9, 0, 13, 1, 0), kDescriptor);
+  byte = 'T';
+  ibwrt_(kDescriptor, &byte, 1);
+  EXPECT_EQ(Sta(), 0x0100);
+  ibrd_(kDescriptor, buffer, 7);
+  EXPECT_EQ(Sta(), 0x2100);
+  const std::vector<std::string> lines = LogLines(log_);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "ibdev board=0 pad=14 sad=0 tmo=13 eot=1 eos=0 result=1 sta=0100 err=0 cnt=0");
+  EXPECT_EQ(lines[1], "ibwrt ud=1 count=1 bytes=53 sta=8000 err=2 cnt=0");
+  EXPECT_EQ(lines[3], "ibdev board=0 pad=9 sad=0 tmo=13 eot=1 eos=0 result=1 sta=0100 err=0 cnt=0");
+}
+
 }  // namespace
 }  // namespace acq::test

@@ -58,6 +58,8 @@ set(ACQ_TEST_DISCOVERY_OPTIONS NO_PRETTY_VALUES)
 #    signals SIGPIPE, SIGXFSZ;
 #  - the simulated Prologix controller, a Linux program (compare_with_linux.sh
 #    runs this build's runner against it);
+#  - the runner's settings file table (the Win32 window's test takes the same
+#    table on Windows);
 set(ACQ_WINDOWS_SKIP_unit_tests decimal_separator_test.cpp)
 set(ACQ_WINDOWS_FILTER_unit_tests
   "FileTest.FullDisk*"
@@ -65,7 +67,7 @@ set(ACQ_WINDOWS_FILTER_unit_tests
   "Paths/FileCreation.*/NameTooLong")
 set(ACQ_WINDOWS_SKIP_e2e_tests
   runner_test.cpp bad_input_test.cpp runner_signals_test.cpp interruption_test.cpp
-  adapter_line_test.cpp runner_bus_test.cpp picture_test.cpp)
+  adapter_line_test.cpp runner_bus_test.cpp picture_test.cpp lab_settings_test.cpp)
 set(ACQ_WINDOWS_FILTER_e2e_tests
   "Rows/FaultMatrix.ErrorPathReportsAndReleases/FullDisk"
   "Rows/BindingFailure.*")

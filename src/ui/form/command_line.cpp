@@ -10,7 +10,8 @@ constexpr const char* kUsage =
     "usage : acq3091\n"
     "        acq3091 --version | --help\n"
     "\n"
-    "Ouvre la fenêtre d'acquisition du Nicolet 3091 (GPIB, adresse 14).\n"
+    "Ouvre la fenêtre d'acquisition du Nicolet 3091 (GPIB, carte 0 et adresse 14\n"
+    "sauf réglage contraire : clés carte et adresse du fichier de réglages).\n"
     "  --version  affiche la version du programme\n"
     "  --help     affiche cette aide\n"
     "Le même transfert sans fenêtre, pour les scripts : acq3091-transfer --help.\n";

@@ -27,6 +27,7 @@
 
 #include <cstddef>
 
+#include "acquisition/lab_settings.hpp"
 #include "common/shell.hpp"
 #include "common/interruption.hpp"
 #include "form_text.hpp"
@@ -124,9 +125,15 @@ MainWindow::MainWindow(QWidget* parent)
   progress_bar_->installEventFilter(this);
   SyncProgress();
 
-  // Selected while the window is built: no change event.
-  separator_item(form::kInitialItem)->setChecked(true);
-  other_separator_edit_->setEnabled(form::SeparatorEditEnabled(form::kInitialItem));
+  // The options a lab's settings give, else the window's first state; set
+  // while the window is built: no change event.
+  const LabSettings start = WindowStartSettings();
+  const int first_item = start.SeparatorItem();
+  separator_item(first_item)->setChecked(true);
+  other_separator_edit_->setText(QString::fromLocal8Bit(start.special));
+  other_separator_edit_->setEnabled(form::SeparatorEditEnabled(first_item));
+  raw_box_->setChecked(start.raw);
+  two_channel_box_->setChecked(start.two_channels);
   other_separator_edit_->raise();  // over the group, beside "&Autre"
 
   // The window reads its accelerators itself (see WindowKeyboard): Qt's own

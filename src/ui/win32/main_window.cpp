@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "acquisition/lab_settings.hpp"
 #include "common/shell.hpp"
 #include "display_dpi.hpp"
 #include "output/decimal_separator.hpp"
@@ -152,12 +153,20 @@ void MainWindow::CreateControls() {
   SendMessageA(progress, PBM_SETPOS, form::kProgressMinimum, 0);
   SetWindowSubclass(progress, &MainWindow::ProgressProc, 1, reinterpret_cast<DWORD_PTR>(this));
 
-  // Selected while the window is built: OnSeparatorChanged does not run.
-  HWND first = Control(form::ItemControl(form::kInitialItem));
+  // The options a lab's settings give, else the window's first state; set
+  // while the window is built: OnSeparatorChanged does not run.
+  const LabSettings start = WindowStartSettings();
+  selected_item_ = start.SeparatorItem();
+  HWND first = Control(form::ItemControl(selected_item_));
   SendMessageA(first, BM_SETCHECK, BST_CHECKED, 0);
   SetWindowLongPtrA(first, GWL_STYLE, GetWindowLongPtrA(first, GWL_STYLE) | WS_TABSTOP);
-  EnableWindow(Control(form::Control::kOtherSeparatorEdit),
-               form::SeparatorEditEnabled(form::kInitialItem));
+  HWND edit = Control(form::Control::kOtherSeparatorEdit);
+  SetWindowTextA(edit, start.special.c_str());
+  EnableWindow(edit, form::SeparatorEditEnabled(selected_item_));
+  SendMessageA(Control(form::Control::kRawBox), BM_SETCHECK,
+               start.raw ? BST_CHECKED : BST_UNCHECKED, 0);
+  SendMessageA(Control(form::Control::kTwoChannelBox), BM_SETCHECK,
+               start.two_channels ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 void MainWindow::ApplyDpi(int dpi) {
