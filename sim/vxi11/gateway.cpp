@@ -139,7 +139,7 @@ std::string Gateway::Write(const std::string& arguments) {
   }
   const std::uint32_t flags = arguments.size() >= 16 ? Word(arguments, 12) : 0;
   Log("device_write bytes=" + Hex(data.data(), data.size()) +
-      ((flags & 8) != 0 ? " end" : "") + " error=" + std::to_string(error));
+      " end=" + ((flags & 8) != 0 ? "1" : "0") + " error=" + std::to_string(error));
   PutWord(results, static_cast<std::uint32_t>(error));
   PutWord(results, error == 0 ? static_cast<std::uint32_t>(data.size()) : 0);
   return results;

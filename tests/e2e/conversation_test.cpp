@@ -112,10 +112,10 @@ std::vector<std::string> ExpectedControllerLines(int handshakes, int channels) {
 std::vector<std::string> ExpectedGatewayLines(int handshakes, int channels) {
   std::vector<std::string> lines{"open", "create_link device=gpib0,14 error=0",
                                  "device_clear error=0"};
-  for (int i = 1; i < handshakes; ++i) lines.push_back("device_write bytes=53 end error=17");
-  lines.push_back("device_write bytes=53 end error=0");
+  for (int i = 1; i < handshakes; ++i) lines.push_back("device_write bytes=53 end=1 error=17");
+  lines.push_back("device_write bytes=53 end=1 error=0");
   for (int c = 0; c < channels; ++c) {
-    lines.push_back("device_write bytes=54 end error=0");
+    lines.push_back("device_write bytes=54 end=1 error=0");
     lines.push_back("device_read bytes=4E33");
   }
   lines.insert(lines.end(), {"device_clear error=0", "device_local error=0",

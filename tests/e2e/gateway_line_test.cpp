@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e/transfer_fixture.hpp"
+#include "gpib/bus_setting.hpp"
 #include "gpib/gpib_bus.hpp"
 #include "gpib/vxi11_bus.hpp"
 #include "support/bus_under_test.hpp"
@@ -52,6 +53,33 @@ INSTANTIATE_TEST_SUITE_P(
                       GatewayRow{"PaddingLeftOut", {"--bad-padding", "--read-chunk", "4001"}, 2 * 6},
                       GatewayRow{"SlowGateway", {"--round-trip-us", "20000"}, 2}),
     [](const auto& info) { return info.param.name; });
+
+// A write longer than the link's maxRecvSize (1024 for the simulated
+// gateway) goes in pieces, END with the last one only; ibdev's EOT flag off,
+// with none. The count is the whole write's.
+TEST(GatewayWrite, LongWriteInPiecesOfTheLinksSizeEndWithTheLast) {
+  for (const int eot : {1, 0}) {
+    const SimScenario scenario;
+    SimulatedController gateway(Bus::kVxi11);
+    const auto bus = OpenBus(*ParseBusChoice(gateway.Setting()));
+    const int ud = bus->Ibdev(0, 14, 0, 13, eot, 0);
+    ASSERT_EQ(ud, 1) << bus->Status().error << " " << bus->Status().count;
+    const std::string bytes(2500, 'x');
+    EXPECT_EQ(bus->Ibwrt(ud, bytes.data(), bytes.size()), 0x0100);
+    EXPECT_EQ(bus->Status().count, 2500);
+    bus->Ibonl(ud, 0);
+    gateway.Stop();
+
+    std::vector<std::string> writes;
+    for (const LoggedCall& call : scenario.Calls()) {
+      if (call.name != "device_write") continue;
+      writes.push_back(std::to_string(call.Field("bytes").size() / 2) +
+                       (call.Field("end") == "1" ? " end" : ""));
+    }
+    EXPECT_EQ(writes, (std::vector<std::string>{"1024", "1024", eot ? "452 end" : "452"}))
+        << "eot " << eot;
+  }
+}
 #endif
 
 }  // namespace
