@@ -9,6 +9,10 @@
 
 #include "gpib/vxi11_bus.hpp"
 
+#if defined(_WIN32)
+#include "windows/posix_compat.hpp"  // setenv, unsetenv
+#endif
+
 namespace acq {
 namespace {
 
