@@ -4,7 +4,9 @@
 # VXI-11 gateway, against the Linux runner through the same gateway: for
 # each row, the same file bytes, the same standard error and the same exit
 # status. The system's error numbers differ between the two (Linux's errno,
-# Winsock's codes): the Windows ones are read as their Linux counterparts.
+# Winsock's codes): the Windows ones are read as their Linux counterparts;
+# the Windows runner writes its messages in the ANSI code page (1252 under
+# Wine), read here as UTF-8.
 #   gateway_under_wine.sh LINUX_BUILD WINDOWS_BUILD EMULATOR...
 set -uo pipefail
 
@@ -32,11 +34,11 @@ trap 'rm -rf "$work"' EXIT
 
 # Runs RUNNER... through a fresh simulated gateway started with OPTIONS (its
 # scenario SETTINGS), the setting followed by SUFFIX, into FILE; FILE.err
-# gets its standard error, FILE.status its exit status.
-#   through_gateway FILE SETTINGS "OPTIONS" SUFFIX "RUNNER_ARGS" RUNNER...
+# gets its standard error (in ENCODING), FILE.status its exit status.
+#   through_gateway FILE SETTINGS "OPTIONS" SUFFIX "RUNNER_ARGS" ENCODING RUNNER...
 through_gateway() {
-  local file=$1 settings=$2 options=$3 suffix=$4 runner_args=$5
-  shift 5
+  local file=$1 settings=$2 options=$3 suffix=$4 runner_args=$5 encoding=$6
+  shift 6
   local line setting port args
   read -r -a args <<<"$runner_args"
   if [[ $options == nobody ]]; then
@@ -56,7 +58,7 @@ through_gateway() {
     exec {input}>&- {output}<&-
     wait "$pid"
   fi
-  tr -d '\r' <"$file.err" | sed -e 's/ibcntl = 10054$/ibcntl = 104/' \
+  iconv -f "$encoding" -t UTF-8 <"$file.err" | tr -d '\r' | sed -e 's/ibcntl = 10054$/ibcntl = 104/' \
     -e 's/ibcntl = 10061$/ibcntl = 111/' >"$file.err.unix"
 }
 
@@ -78,9 +80,9 @@ for row in "${rows[@]}"; do
   IFS='|' read -r name status settings options suffix runner_args <<<"$row"
   mkdir -p "$work/$name"
   cd "$work/$name" || exit 1
-  LC_ALL=C through_gateway linux.txt "$settings" "$options" "$suffix" "$runner_args" \
+  LC_ALL=C through_gateway linux.txt "$settings" "$options" "$suffix" "$runner_args" UTF-8 \
     "$linux_runner"
-  LC_ALL=C through_gateway windows.txt "$settings" "$options" "$suffix" "$runner_args" \
+  LC_ALL=C through_gateway windows.txt "$settings" "$options" "$suffix" "$runner_args" CP1252 \
     "${emulator[@]}" "$windows_runner"
   if [[ $(cat linux.txt.status) != "$status" || $(cat windows.txt.status) != "$status" ]]; then
     echo "FAIL $name: exit $(cat linux.txt.status) (Linux), $(cat windows.txt.status) (Windows), not $status"
