@@ -412,7 +412,7 @@ struct LineRow {
   std::vector<std::string> boxes;
   std::string last_logged;          // the controller log's last line; "" for no log
   bool own_bound = false;           // the program's own waits rather than short ones
-  std::string device;               // a gateway's device name added to its setting
+  std::string device = "";          // a gateway's device name added to its setting
 };
 
 // The portmapper port of a gateway that is not simulated.

@@ -115,7 +115,8 @@ inline constexpr const char* kPortmapperVariable = "ACQ3091_VXI11_PORTMAPPER";
 // with `sessions` kMany, one after another: NextSetting() then waits until
 // the session under way has ended and gives the setting of the next (on a
 // pseudo-terminal, a fresh one for each session). A simulated gateway's
-// portmapper port is put in ACQ3091_VXI11_PORTMAPPER for as long as it runs.
+// setting is the same for every gateway: asking for it also points
+// ACQ3091_VXI11_PORTMAPPER at this gateway's portmapper, until it stops.
 class SimulatedController {
  public:
   enum class Sessions { kOne, kMany };
@@ -159,7 +160,10 @@ class SimulatedController {
   SimulatedController(const SimulatedController&) = delete;
   SimulatedController& operator=(const SimulatedController&) = delete;
 
-  const std::string& Setting() const { return setting_; }
+  const std::string& Setting() const {
+    if (!portmapper_.empty()) setenv(kPortmapperVariable, portmapper_.c_str(), 1);
+    return setting_;
+  }
 
   const std::string& NextSetting() {
     if (setting_.empty() || (bus_ != Bus::kPrologixTcp && bus_ != Bus::kVxi11)) {
@@ -170,11 +174,11 @@ class SimulatedController {
       const std::size_t blank = setting_.find(' ');
       const std::size_t equals = setting_.find('=');
       if (bus_ == Bus::kVxi11 && blank != std::string::npos && equals != std::string::npos) {
-        setenv(kPortmapperVariable, setting_.substr(equals + 1).c_str(), 1);
+        portmapper_ = setting_.substr(equals + 1);
         setting_.erase(blank);
       }
     }
-    return setting_;
+    return Setting();
   }
 
   // Lets it finish the session under way (its log is then complete) and waits
@@ -206,6 +210,7 @@ class SimulatedController {
   int stdin_ = -1;
   int stdout_ = -1;
   std::string setting_;
+  std::string portmapper_;  // a gateway's portmapper port
 };
 
 }  // namespace acq::test
