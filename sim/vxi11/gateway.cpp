@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <regex>
 #include <thread>
 
 #include "../log.hpp"
@@ -41,6 +40,27 @@ void PutOpaque(std::string& bytes, const std::string& value, bool pad) {
   PutWord(bytes, static_cast<std::uint32_t>(value.size()));
   bytes += value;
   if (pad) bytes.append((4 - value.size() % 4) % 4, '\0');
+}
+
+bool Digits(const std::string& text) {
+  return !text.empty() && text.size() < 6 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// gpibN,A[,S] or hpibN,A[,S], N any digits or none.
+bool ParseDeviceName(const std::string& name, int& address, bool& secondary) {
+  std::string bus = name.substr(0, name.find(','));
+  if (bus.rfind("gpib", 0) != 0 && bus.rfind("hpib", 0) != 0) return false;
+  if (bus.size() > 4 && !Digits(bus.substr(4))) return false;
+  if (bus.size() == name.size()) return false;
+  const std::string rest = name.substr(bus.size() + 1);
+  const std::size_t comma = rest.find(',');
+  const std::string primary = rest.substr(0, comma);
+  if (!Digits(primary)) return false;
+  secondary = comma != std::string::npos;
+  if (secondary && !Digits(rest.substr(comma + 1))) return false;
+  address = std::stoi(primary);
+  return true;
 }
 
 std::string ErrorOnly(std::int32_t error) {
@@ -105,11 +125,11 @@ std::string Gateway::CreateLink(const std::string& arguments) {
     error = static_cast<std::int32_t>(faults_.link_error);
   } else {
     // gpib0,14 or hpib,14, with a secondary address after another comma.
-    static const std::regex kName("(gpib[0-9]*|hpib[0-9]*),([0-9]+)(,[0-9]+)?");
-    std::smatch match;
-    if (!std::regex_match(device, match, kName)) {
+    int address = -1;
+    bool secondary = false;
+    if (!ParseDeviceName(device, address, secondary)) {
       error = kInvalidAddress;
-    } else if (std::stoi(match[2].str()) != kInstrumentAddress || match[3].matched) {
+    } else if (address != kInstrumentAddress || secondary) {
       error = kDeviceNotAccessible;
     }
   }
@@ -196,8 +216,10 @@ std::string Gateway::Read(const std::string& arguments) {
     if (error == 0 && reason == 0 && data.size() >= request) reason = kReasonRequestCount;
   }
   data_sent_ += static_cast<long>(data.size());
-  Log("device_read bytes=" + Hex(data.data(), data.size()) + " reason=" + std::to_string(reason) +
-      " error=" + std::to_string(error));
+  if (!instrument_.Settings().log_path.empty()) {
+    Log("device_read bytes=" + Hex(data.data(), data.size()) + " reason=" +
+        std::to_string(reason) + " error=" + std::to_string(error));
+  }
   PutWord(results, static_cast<std::uint32_t>(error));
   PutWord(results, static_cast<std::uint32_t>(reason));
   PutOpaque(results, data, !faults_.bad_padding);
