@@ -36,7 +36,7 @@ constexpr const char* kUsage =
     "usage: acq3091-prologix-sim (--tcp PORT | --pty) [--ar488] [--once] [--until-stdin-closes]\n"
     "         [--silent] [--boot-ms MS] [--delay-ms MS] [--baud BAUD]\n"
     "         [--chunk BYTES] [--chunk-pause-us US] [--drop-after BYTES]\n"
-    "         [--hang-up-after-setup]\n";
+    "         [--hang-up-after-setup] [--round-trip-us US]\n";
 
 struct Options {
   bool pty = false;
@@ -52,6 +52,7 @@ struct Options {
   long chunk_pause_us = 300;  // ...with this pause after each
   long drop_after = -1;     // closes the line after this many bytes of the instrument's
   bool hang_up_after_setup = false;  // closes the line once it has told its address
+  long round_trip_us = 0;   // before carrying out what one read from the line brought
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -68,7 +69,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       {"--baud", &Options::baud},
       {"--chunk", &Options::chunk},
       {"--chunk-pause-us", &Options::chunk_pause_us},
-      {"--drop-after", &Options::drop_after}};
+      {"--drop-after", &Options::drop_after},
+      {"--round-trip-us", &Options::round_trip_us}};
   const auto named = [](const std::string& arg) {
     return [&arg](const auto& option) { return arg == option.first; };
   };
@@ -208,6 +210,9 @@ bool Serve(int fd, bool socket, const Options& options, std::string received) {
   for (;;) {
     std::vector<sim::Line> lines;
     if (!options.silent) reader.Add(received.data(), received.size(), lines);
+    if (options.round_trip_us > 0 && !lines.empty()) {
+      std::this_thread::sleep_for(std::chrono::microseconds(options.round_trip_us));
+    }
     for (const sim::Line& line : lines) {
       if (options.delay_ms > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(options.delay_ms));

@@ -16,6 +16,11 @@ std::string BusDescription(const BusChoice& bus, int board, int address) {
       return "prologix:tcp:" + (ipv6 ? "[" + bus.device + "]" : bus.device) + ":" +
              std::to_string(bus.port) + at;
     }
+    case BusChoice::Kind::kVxi11: {
+      const bool ipv6 = bus.device.find(':') != std::string::npos;
+      return "vxi11:" + (ipv6 ? "[" + bus.device + "]" : bus.device) +
+             (bus.gateway_device.empty() ? "" : ":" + bus.gateway_device) + at;
+    }
     case BusChoice::Kind::kDriver:
       break;
   }

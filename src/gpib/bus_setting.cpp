@@ -9,6 +9,7 @@ namespace {
 constexpr std::string_view kDriver = "driver";
 constexpr std::string_view kSerialPrefix = "prologix:serial:";
 constexpr std::string_view kTcpPrefix = "prologix:tcp:";
+constexpr std::string_view kVxi11Prefix = "vxi11:";
 constexpr std::string_view kBusKey = "bus";
 
 // A decimal number of digits only, from `low` to `high`.
@@ -93,6 +94,42 @@ std::optional<BusChoice> ParseTcp(std::string_view rest) {
   return choice;
 }
 
+// HOST[:DEVICE]: the host as in a TCP setting (an IPv6 address in
+// brackets), then, after one colon, the gateway's device name, which may
+// hold commas and colons but no blank.
+std::optional<BusChoice> ParseVxi11(std::string_view rest) {
+  BusChoice choice;
+  choice.kind = BusChoice::Kind::kVxi11;
+  std::string_view host;
+  std::string_view after;
+  if (!rest.empty() && rest.front() == '[') {
+    const std::size_t close = rest.find(']');
+    if (close == std::string_view::npos) {
+      return std::nullopt;
+    }
+    host = rest.substr(1, close - 1);
+    after = rest.substr(close + 1);
+  } else {
+    const std::size_t colon = rest.find(':');
+    host = rest.substr(0, colon);
+    after = colon == std::string_view::npos ? std::string_view() : rest.substr(colon);
+  }
+  if (!IsName(host) || host.find_first_of("[]") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  if (!after.empty()) {
+    // No colon in DEVICE: an IPv6 address without brackets is refused
+    // rather than read as a host and a device.
+    if (after.front() != ':' || !IsName(after.substr(1)) ||
+        after.find(':', 1) != std::string_view::npos) {
+      return std::nullopt;
+    }
+    choice.gateway_device = std::string(after.substr(1));
+  }
+  choice.device = std::string(host);
+  return choice;
+}
+
 }  // namespace
 
 std::optional<BusChoice> ParseBusChoice(std::string_view text) {
@@ -104,6 +141,9 @@ std::optional<BusChoice> ParseBusChoice(std::string_view text) {
   }
   if (text.substr(0, kTcpPrefix.size()) == kTcpPrefix) {
     return ParseTcp(text.substr(kTcpPrefix.size()));
+  }
+  if (text.substr(0, kVxi11Prefix.size()) == kVxi11Prefix) {
+    return ParseVxi11(text.substr(kVxi11Prefix.size()));
   }
   return std::nullopt;
 }

@@ -3,6 +3,7 @@
 
 #include "gpib/gpib_adapter.hpp"
 #include "gpib/gpib_driver.hpp"
+#include "gpib/vxi11_bus.hpp"
 
 namespace acq {
 namespace {
@@ -17,6 +18,7 @@ constexpr BusOpener kOpeners[] = {
     {BusChoice::Kind::kDriver, &OpenDriverBus},
     {BusChoice::Kind::kSerial, &OpenControllerBus},
     {BusChoice::Kind::kTcp, &OpenControllerBus},
+    {BusChoice::Kind::kVxi11, &OpenGatewayBus},
 };
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_P(AdapterHandshake, GivesUpAtItsBoundWhenTheControllerHasGone) {
   SimScenario scenario;
   SimulatedController controller(GetParam(), {"--delay-ms", "50", "--hang-up-after-setup"});
   const std::unique_ptr<GpibBus> bus = OpenBus(*ParseBusChoice(controller.Setting()));
-  Instrument instrument{*bus, 0, ShortTimes().handshake_limit};
+  Instrument instrument{*bus, 0, ShortTimes().handshake_limit, {}};
   OpenInstrument(instrument);
   controller.Stop();  // it has hung up
 

@@ -36,7 +36,7 @@ std::vector<std::string> ReadBytes(const std::vector<LoggedCall>& calls, int cou
 std::vector<std::string> FiveBytePiecesOfReads(const std::vector<LoggedCall>& calls) {
   std::vector<std::string> pieces;
   for (const LoggedCall& call : calls) {
-    if (call.name != "++read") continue;
+    if (call.name != "++read" && call.name != "device_read") continue;
     const std::string answer = BytesOfHex(call.Field("bytes"));
     for (std::size_t n = 0; n < 4000; ++n) pieces.push_back(answer.substr(7 + 5 * n, 5));
     for (std::size_t k = 0; k < 8; ++k) pieces.push_back(answer.substr(7 + 20000 + 2 + 5 * k, 5));
@@ -105,6 +105,24 @@ std::vector<std::string> ExpectedControllerLines(int handshakes, int channels) {
   return lines;
 }
 
+// Through a gateway the log is the simulated gateway's: one line per call.
+// The gateway tells the program when the instrument refused a byte, so the
+// handshake is written again as with the driver; each channel comes in one
+// device_read.
+std::vector<std::string> ExpectedGatewayLines(int handshakes, int channels) {
+  std::vector<std::string> lines{"open", "create_link device=gpib0,14 error=0",
+                                 "device_clear error=0"};
+  for (int i = 1; i < handshakes; ++i) lines.push_back("device_write bytes=53 end=1 error=17");
+  lines.push_back("device_write bytes=53 end=1 error=0");
+  for (int c = 0; c < channels; ++c) {
+    lines.push_back("device_write bytes=54 end=1 error=0");
+    lines.push_back("device_read bytes=4E33");
+  }
+  lines.insert(lines.end(), {"device_clear error=0", "device_local error=0",
+                             "destroy_link error=0", "close"});
+  return lines;
+}
+
 // Each line of the log starts with the expected text.
 void ExpectControllerConversation(const std::string& log, const std::vector<std::string>& expected) {
   std::ifstream in(log);
@@ -123,6 +141,8 @@ class Conversation : public TransferTest, public ::testing::WithParamInterface<B
   void ExpectBusConversation(int handshakes, int channels) {
     if (bus == Bus::kDriver) {
       ExpectConversation(Calls(), ExpectedConversation(handshakes, channels));
+    } else if (bus == Bus::kVxi11) {
+      ExpectControllerConversation(LogPath(), ExpectedGatewayLines(handshakes, channels));
     } else {
       ExpectControllerConversation(LogPath(), ExpectedControllerLines(handshakes, channels));
     }
@@ -145,7 +165,7 @@ TEST_P(Conversation, HandshakeIsWrittenAgainAtOnceWhileItFails) {
   // A controller cannot tell the program that the instrument did not take a
   // byte: through one the handshake is written once, and the instrument
   // answers "T" all the same.
-  ExpectBusConversation(bus == Bus::kDriver ? 3 : 1, 1);
+  ExpectBusConversation(bus == Bus::kDriver || bus == Bus::kVxi11 ? 3 : 1, 1);
   EXPECT_TRUE(Boxes().empty());
 }
 

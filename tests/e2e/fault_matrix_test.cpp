@@ -73,11 +73,13 @@ TEST_P(FaultMatrix, ErrorPathReportsAndReleases) {
   }
   const auto calls = Calls();
   if (row.bus_opened && bus != Bus::kDriver) {
-    // Cleared, given back to local, and the controller's line closed.
-    ASSERT_GE(calls.size(), 3u);
-    EXPECT_EQ(calls[calls.size() - 3].name, "++clr");
-    EXPECT_EQ(calls[calls.size() - 2].name, "++loc");
-    EXPECT_EQ(calls.back().name, "close");
+    // Cleared, given back to local, and the controller's line closed (the
+    // gateway's link destroyed first).
+    const std::vector<std::string> closing = ClosingCalls(bus);
+    ASSERT_GE(calls.size(), closing.size());
+    for (std::size_t i = 0; i < closing.size(); ++i) {
+      EXPECT_EQ(calls[calls.size() - closing.size() + i].name, closing[i]);
+    }
   } else if (row.bus_opened) {
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[calls.size() - 2].name, "ibclr");
@@ -329,8 +331,11 @@ TEST_P(FatalFailure, BoxesThenOfflineThenStop) {
   const auto calls = ReadSimLog(log_);
   ASSERT_GE(calls.size(), 2u);
   if (bus != Bus::kDriver) {
-    EXPECT_EQ(calls[calls.size() - 2].name, "++loc");
-    EXPECT_EQ(calls.back().name, "close");
+    const std::vector<std::string> offline = OfflineCalls(bus);
+    ASSERT_GE(calls.size(), offline.size());
+    for (std::size_t i = 0; i < offline.size(); ++i) {
+      EXPECT_EQ(calls[calls.size() - offline.size() + i].name, offline[i]);
+    }
     return;
   }
   EXPECT_EQ(calls[calls.size() - 2].name, "ibonl");
@@ -368,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(
         FatalRow{"LastSampleOfSecondChannelFails", "read_error=2:4000", true,
                  {"2-ibrd error  ibsta = $C100  iberr = 6", "ibsta ===>   ERR  TMO  CMPL",
                   "iberr ===>   EABO", "ibcntl = 0"},
-                 8, {Bus::kDriver, Bus::kPrologixTcp}}})),
+                 8, {Bus::kDriver, Bus::kPrologixTcp, Bus::kVxi11}}})),
     [](const auto& info) {
       return std::get<0>(info.param).name + BusSuffix(std::get<1>(info.param)) +
              LayerSuffix(std::get<2>(info.param));
@@ -428,6 +433,16 @@ struct LineRow {
   std::vector<std::string> boxes;
   std::string last_logged;          // the controller log's last line; "" for no log
   bool own_bound = false;           // the program's own waits rather than short ones
+  std::string device = "";          // a gateway's device name added to its setting
+};
+
+// The portmapper port of a gateway that is not simulated.
+class ScopedPortmapper {
+ public:
+  explicit ScopedPortmapper(const std::string& port) { setenv(kPortmapperVariable, port.c_str(), 1); }
+  ~ScopedPortmapper() { unsetenv(kPortmapperVariable); }
+  ScopedPortmapper(const ScopedPortmapper&) = delete;
+  ScopedPortmapper& operator=(const ScopedPortmapper&) = delete;
 };
 
 using LineFailure = StopTest<LineRow>;
@@ -438,7 +453,11 @@ TEST_P(LineFailure, BoxesThenStop) {
   setenv("ACQ3091_SIM", ("log=" + log_).c_str(), 1);
   std::optional<SimulatedController> controller;
   std::optional<ScopedBusSetting> setting;
-  setting.emplace(row.setting.empty() ? controller.emplace(row.bus, row.faults).Setting() : row.setting);
+  std::optional<ScopedPortmapper> nowhere;
+  if (row.bus == Bus::kVxi11 && !row.setting.empty()) nowhere.emplace("1");
+  setting.emplace(row.setting.empty()
+                      ? controller.emplace(row.bus, row.faults).Setting() + row.device
+                      : row.setting);
 
   std::string expected;
   for (const std::string& box : row.boxes) expected += "Erreur: " + box + "\n";
@@ -485,7 +504,31 @@ INSTANTIATE_TEST_SUITE_P(
         LineRow{"LineDroppedMidChannelTcp", Bus::kPrologixTcp, "", {"--drop-after", "10000"},
                 LineLostInRead(ECONNRESET), "drop"},
         LineRow{"LineDroppedMidChannelSerial", Bus::kAr488Serial, "", {"--drop-after", "10000"},
-                LineLostInRead(EIO), "drop"}),
+                LineLostInRead(EIO), "drop"},
+        // A gateway: nobody at its portmapper, one that never answers, one
+        // that refuses the link (locked by another) or does not know the
+        // device, a connection dropped mid-channel, a read aborted
+        // mid-channel (the bytes before the abort are served).
+        LineRow{"GatewayNothingListening", Bus::kVxi11, "vxi11:127.0.0.1", {},
+                IbdevFailure(ECONNREFUSED), ""},
+        LineRow{"GatewayNeverAnswers", Bus::kVxi11, "", {"--silent"}, IbdevFailure(ETIMEDOUT), ""},
+        LineRow{"GatewayRefusesLink", Bus::kVxi11, "", {"--link-error", "11"}, IbdevFailure(11),
+                "close"},
+        LineRow{"GatewayWrongDeviceName", Bus::kVxi11, "", {},
+                {"1-ibdev error  ibsta = $8000  iberr = 2", "ibsta ===>   ERR", "iberr ===>   ENOL",
+                 "ibcntl = 0"},
+                "close", false, ":inst0"},
+        LineRow{"GatewayWrongAddress", Bus::kVxi11, "", {},
+                {"1-ibdev error  ibsta = $8000  iberr = 2", "ibsta ===>   ERR", "iberr ===>   ENOL",
+                 "ibcntl = 0"},
+                "close", false, ":gpib0,5"},
+        LineRow{"LineDroppedMidChannelVxi11", Bus::kVxi11, "",
+                {"--read-chunk", "4000", "--drop-after", "10000"}, LineLostInRead(ECONNRESET), "drop"},
+        LineRow{"GatewayAbortsMidChannel", Bus::kVxi11, "",
+                {"--read-chunk", "4000", "--abort-after", "10000"},
+                {"2-ibrd error  ibsta = $8100  iberr = 6", "ibsta ===>   ERR  CMPL",
+                 "iberr ===>   EABO", "ibcntl = 3"},
+                "close"}),
     [](const auto& info) { return info.param.name; });
 #endif
 

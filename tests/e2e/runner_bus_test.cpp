@@ -49,7 +49,9 @@ TEST_P(RunnerOverController, WritesTheBytesOfTheDriverLibraryFromOneReadAChannel
   EXPECT_EQ(adapter.err, "");
   EXPECT_TRUE(ReadFileBytes(File()) == expected) << "the files differ";
   int reads = 0;
-  for (const LoggedCall& call : controller_scenario.Calls()) reads += call.name == "++read";
+  for (const LoggedCall& call : controller_scenario.Calls()) {
+    reads += call.name == "++read" || call.name == "device_read";
+  }
   EXPECT_EQ(reads, scenario.channels);
 }
 
@@ -62,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
             RunnerScenario{"HandshakeFailsTwice", "handshake_fail=2", {"--separator", "virgule"}, 1},
             RunnerScenario{"TwoChannelsRaw", "channels=10",
                            {"--raw", "--two-channels", "--separator", "tabulation"}, 2}),
-        ::testing::Values(Bus::kPrologixTcp, Bus::kPrologixSerial, Bus::kAr488Serial)),
+        ::testing::Values(Bus::kPrologixTcp, Bus::kPrologixSerial, Bus::kAr488Serial,
+                          Bus::kVxi11)),
     [](const auto& info) {
       return std::get<0>(info.param).name + "_" + BusName(std::get<1>(info.param));
     });

@@ -155,8 +155,11 @@ std::map<Kind, std::unique_ptr<SimulatedController>> ControllerForEachKind(
   if (bus == Bus::kDriver) return controllers;
   for (const Kind kind : {Kind::kCompletes, Kind::kErrorPath, Kind::kFatal}) {
     scenario.Set(kind);
-    const auto faults = kind == Kind::kFatal ? std::vector<std::string>{"--drop-after", "10000"}
-                                             : std::vector<std::string>{};
+    // A gateway's channel comes in one reply: in short reads, so that the
+    // line drops mid-channel there too.
+    std::vector<std::string> faults;
+    if (kind == Kind::kFatal && bus == Bus::kVxi11) faults = {"--read-chunk", "4000"};
+    if (kind == Kind::kFatal) faults.insert(faults.end(), {"--drop-after", "10000"});
     controllers[kind] = std::make_unique<SimulatedController>(
         bus, faults, SimulatedController::Sessions::kMany);
   }

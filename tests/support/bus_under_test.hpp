@@ -2,8 +2,10 @@
 #pragma once
 // The ways a test reaches the simulated oscilloscope: through the simulated
 // driver library, or through the simulated Prologix or AR488 controller
-// (sim/prologix) on a loopback TCP port or on a pseudo-terminal. The
-// controller runs as a program of its own, one session per transfer.
+// (sim/prologix) on a loopback TCP port or on a pseudo-terminal, or through
+// the simulated VXI-11 gateway (sim/vxi11) on loopback TCP ports. The
+// controller or gateway runs as a program of its own, one session per
+// transfer.
 
 #include <algorithm>
 #include <string>
@@ -12,7 +14,7 @@
 
 namespace acq::test {
 
-enum class Bus { kDriver, kPrologixTcp, kPrologixSerial, kAr488Serial };
+enum class Bus { kDriver, kPrologixTcp, kPrologixSerial, kAr488Serial, kVxi11 };
 
 inline std::string BusName(Bus bus) {
   switch (bus) {
@@ -20,6 +22,7 @@ inline std::string BusName(Bus bus) {
     case Bus::kPrologixTcp: return "PrologixTcp";
     case Bus::kPrologixSerial: return "PrologixSerial";
     case Bus::kAr488Serial: return "Ar488Serial";
+    case Bus::kVxi11: return "Vxi11";
   }
   return "";
 }
@@ -30,7 +33,7 @@ inline std::vector<Bus> EveryBus() {
 #if defined(_WIN32)
   return {Bus::kDriver};
 #else
-  return {Bus::kDriver, Bus::kPrologixTcp, Bus::kAr488Serial};
+  return {Bus::kDriver, Bus::kPrologixTcp, Bus::kAr488Serial, Bus::kVxi11};
 #endif
 }
 
@@ -40,6 +43,22 @@ inline std::vector<Bus> AdapterBuses() {
 #else
   return {Bus::kPrologixTcp, Bus::kAr488Serial};
 #endif
+}
+
+// The calls that end a transfer's conversation in the simulator's log, from
+// the device clear on, and those of the fatal path from taking the
+// instrument offline on.
+inline std::vector<std::string> ClosingCalls(Bus bus) {
+  switch (bus) {
+    case Bus::kDriver: return {"ibclr", "ibonl"};
+    case Bus::kVxi11: return {"device_clear", "device_local", "destroy_link", "close"};
+    default: return {"++clr", "++loc", "close"};
+  }
+}
+inline std::vector<std::string> OfflineCalls(Bus bus) {
+  std::vector<std::string> calls = ClosingCalls(bus);
+  calls.erase(calls.begin());
+  return calls;
 }
 
 // A test name's suffix for a bus: none for the driver, whose rows keep the
@@ -87,13 +106,17 @@ class ScopedBusSetting {
 
 inline const std::string kControllerProgram =
     std::string(ACQ_TEST_BUILD_DIR) + "/sim/acq3091-prologix-sim";
+inline const std::string kGatewayProgram = std::string(ACQ_TEST_BUILD_DIR) + "/sim/acq3091-vxi11-sim";
+inline constexpr const char* kPortmapperVariable = "ACQ3091_VXI11_PORTMAPPER";
 
 // The simulated controller, with the environment (and so the ACQ3091_SIM
 // scenario) of the moment it starts, and `faults` among its options.
 // Setting() is the bus setting that reaches it. It serves one session, or,
 // with `sessions` kMany, one after another: NextSetting() then waits until
 // the session under way has ended and gives the setting of the next (on a
-// pseudo-terminal, a fresh one for each session).
+// pseudo-terminal, a fresh one for each session). A simulated gateway's
+// setting is the same for every gateway: asking for it also points
+// ACQ3091_VXI11_PORTMAPPER at this gateway's portmapper, until it stops.
 class SimulatedController {
  public:
   enum class Sessions { kOne, kMany };
@@ -101,8 +124,10 @@ class SimulatedController {
   SimulatedController(Bus bus, const std::vector<std::string>& faults = {},
                       Sessions sessions = Sessions::kOne)
       : bus_(bus) {
-    std::vector<std::string> args{kControllerProgram};
-    if (bus == Bus::kPrologixTcp) {
+    std::vector<std::string> args{bus == Bus::kVxi11 ? kGatewayProgram : kControllerProgram};
+    if (bus == Bus::kVxi11) {
+      // Its portmapper on a free port.
+    } else if (bus == Bus::kPrologixTcp) {
       args.insert(args.end(), {"--tcp", "0"});
     } else if (bus == Bus::kPrologixSerial) {
       args.insert(args.end(), {"--pty"});
@@ -135,20 +160,31 @@ class SimulatedController {
   SimulatedController(const SimulatedController&) = delete;
   SimulatedController& operator=(const SimulatedController&) = delete;
 
-  const std::string& Setting() const { return setting_; }
+  const std::string& Setting() const {
+    if (!portmapper_.empty()) setenv(kPortmapperVariable, portmapper_.c_str(), 1);
+    return setting_;
+  }
 
   const std::string& NextSetting() {
-    if (setting_.empty() || bus_ != Bus::kPrologixTcp) {
+    if (setting_.empty() || (bus_ != Bus::kPrologixTcp && bus_ != Bus::kVxi11)) {
       setting_.clear();
       char c;
       while (read(stdout_, &c, 1) == 1 && c != '\n') setting_.push_back(c);
+      // The gateway's line: the setting, then where its portmapper listens.
+      const std::size_t blank = setting_.find(' ');
+      const std::size_t equals = setting_.find('=');
+      if (bus_ == Bus::kVxi11 && blank != std::string::npos && equals != std::string::npos) {
+        portmapper_ = setting_.substr(equals + 1);
+        setting_.erase(blank);
+      }
     }
-    return setting_;
+    return Setting();
   }
 
   // Lets it finish the session under way (its log is then complete) and waits
   // for it to end; one that has not ended in 20 s is killed.
   void Stop() {
+    if (bus_ == Bus::kVxi11) unsetenv(kPortmapperVariable);
     if (stdin_ >= 0) {
       close(stdin_);
       close(stdout_);
@@ -174,6 +210,7 @@ class SimulatedController {
   int stdin_ = -1;
   int stdout_ = -1;
   std::string setting_;
+  std::string portmapper_;  // a gateway's portmapper port
 };
 
 }  // namespace acq::test

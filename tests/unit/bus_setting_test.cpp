@@ -19,11 +19,15 @@ namespace acq {
 namespace {
 
 BusChoice Serial(const std::string& device, long baud) {
-  return {BusChoice::Kind::kSerial, device, baud, kDefaultTcpPort};
+  return {BusChoice::Kind::kSerial, device, baud, kDefaultTcpPort, ""};
 }
 
 BusChoice Tcp(const std::string& host, int port) {
-  return {BusChoice::Kind::kTcp, host, kDefaultBaud, port};
+  return {BusChoice::Kind::kTcp, host, kDefaultBaud, port, ""};
+}
+
+BusChoice Gateway(const std::string& host, const std::string& device = "") {
+  return {BusChoice::Kind::kVxi11, host, kDefaultBaud, kDefaultTcpPort, device};
 }
 
 struct ChoiceRow {
@@ -55,6 +59,24 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceRow{"prologix:tcp:gpib.lab:23", Tcp("gpib.lab", 23)},
         ChoiceRow{"prologix:tcp:[fe80::1]:65535", Tcp("fe80::1", 65535)},
         ChoiceRow{"prologix:tcp:[::1]", Tcp("::1", 1234)},
+        ChoiceRow{"vxi11:192.168.1.60", Gateway("192.168.1.60")},
+        ChoiceRow{"vxi11:gpib.lab:gpib0,14", Gateway("gpib.lab", "gpib0,14")},
+        ChoiceRow{"vxi11:[fe80::5]:hpib,7", Gateway("fe80::5", "hpib,7")},
+        ChoiceRow{"vxi11:[::1]", Gateway("::1")},
+        ChoiceRow{"vxi11:e5810:gpib0,14,2", Gateway("e5810", "gpib0,14,2")},
+        ChoiceRow{"vxi11:", std::nullopt},
+        ChoiceRow{"vxi11:host:", std::nullopt},
+        ChoiceRow{"vxi11::gpib0,14", std::nullopt},
+        ChoiceRow{"vxi11:[fe80::5", std::nullopt},
+        ChoiceRow{"vxi11:[fe80::5]gpib0,14", std::nullopt},
+        ChoiceRow{"vxi11:[]:gpib0,14", std::nullopt},
+        // An IPv6 address goes in brackets: without them it is no host and device.
+        ChoiceRow{"vxi11:fe80::5", std::nullopt},
+        ChoiceRow{"vxi11:host:gpib0,14 # bench", std::nullopt},
+        ChoiceRow{"vxi11:host:gpib0,\t14", std::nullopt},
+        ChoiceRow{"vxi11:host:gpib0,14\r", std::nullopt},
+        ChoiceRow{"VXI11:host", std::nullopt},
+        ChoiceRow{"vxi11", std::nullopt},
         ChoiceRow{"", std::nullopt},
         ChoiceRow{"Driver", std::nullopt},
         ChoiceRow{"driver ", std::nullopt},

@@ -56,8 +56,9 @@ set(ACQ_TEST_DISCOVERY_OPTIONS NO_PRETTY_VALUES)
 #    covers them on Windows);
 #  - signals: the interruption by SIGTERM, SIGINT, SIGHUP, and the write
 #    signals SIGPIPE, SIGXFSZ;
-#  - the simulated Prologix controller, a Linux program (compare_with_linux.sh
-#    runs this build's runner against it);
+#  - the simulated Prologix controller and VXI-11 gateway, Linux programs
+#    (compare_with_linux.sh and gateway_under_wine.sh run this build's runner
+#    against them);
 #  - the runner's settings file table (the Win32 window's test takes the same
 #    table on Windows);
 set(ACQ_WINDOWS_SKIP_unit_tests decimal_separator_test.cpp)
@@ -67,7 +68,8 @@ set(ACQ_WINDOWS_FILTER_unit_tests
   "Paths/FileCreation.*/NameTooLong")
 set(ACQ_WINDOWS_SKIP_e2e_tests
   runner_test.cpp bad_input_test.cpp runner_signals_test.cpp interruption_test.cpp
-  adapter_line_test.cpp runner_bus_test.cpp picture_test.cpp lab_settings_test.cpp)
+  adapter_line_test.cpp runner_bus_test.cpp picture_test.cpp lab_settings_test.cpp
+  gateway_line_test.cpp)
 set(ACQ_WINDOWS_FILTER_e2e_tests
   "Rows/FaultMatrix.ErrorPathReportsAndReleases/FullDisk"
   "Rows/BindingFailure.*")
@@ -157,5 +159,13 @@ macro(acq_add_windows_tests)
     COMMAND bash ${ACQ_WINDOWS_TESTS_DIR}/compare_with_linux.sh
             ${ACQ_LINUX_BUILD_DIR} ${CMAKE_BINARY_DIR} ${CMAKE_CROSSCOMPILING_EMULATOR})
   set_tests_properties(windows_linux_same_bytes PROPERTIES
+    ENVIRONMENT "${ACQ_TEST_ENV}" TIMEOUT 300)
+
+  # The Windows runner (Winsock) through the Linux build's simulated VXI-11
+  # gateway: the Linux runner's files, standard error and exit codes.
+  add_test(NAME windows_vxi11_gateway
+    COMMAND bash ${ACQ_WINDOWS_TESTS_DIR}/gateway_under_wine.sh
+            ${ACQ_LINUX_BUILD_DIR} ${CMAKE_BINARY_DIR} ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set_tests_properties(windows_vxi11_gateway PROPERTIES
     ENVIRONMENT "${ACQ_TEST_ENV}" TIMEOUT 300)
 endmacro()

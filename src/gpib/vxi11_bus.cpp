@@ -1,0 +1,233 @@
+// SPDX-License-Identifier: MIT
+#include "gpib/vxi11_bus.hpp"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "gpib/vxi11_client.hpp"
+
+namespace acq {
+namespace {
+
+using vxi11::GatewayResult;
+
+constexpr std::int32_t kTmo = 0x4000;
+constexpr std::int32_t kCmpl = 0x0100;
+constexpr std::int32_t kEdvr = 0;
+constexpr std::int32_t kEnol = 2;
+constexpr std::int32_t kEarg = 4;
+constexpr std::int32_t kEabo = 6;
+constexpr std::int32_t kEneb = 7;
+constexpr std::int32_t kEcap = 11;
+constexpr int kDescriptor = 1;
+constexpr int kLowestSecondary = 0x60;
+
+// The driver's timeout codes 0 (none) to 17 (1000 s), in microseconds.
+constexpr long long kTimeoutMicros[] = {
+    0,      10,      30,       100,       300,       1000,       3000,        10000,       30000,
+    100000, 300000,  1000000,  3000000,   10000000,  30000000,   100000000,   300000000,   1000000000};
+constexpr int kHighestTimeoutCode = 17;
+
+// The driver's calls, played through a link to the instrument on a gateway:
+// ibdev creates the link, ibonl's offline gives the instrument back to its
+// front panel, destroys the link and closes the connection.
+class GatewayBus final : public GpibBus {
+ public:
+  GatewayBus(const BusChoice& setting, const ControllerTimes& times)
+      : setting_(setting), times_(times) {}
+  ~GatewayBus() override = default;  // the connection closes; the gateway drops the link
+
+  int Ibdev(int board, int pad, int sad, int tmo, int eot, int eos) override;
+  int Ibclr(int ud) override;
+  int Ibonl(int ud, int online) override;
+  int Ibrd(int ud, void* buffer, std::size_t count) override;
+  int Ibwrt(int ud, const void* buffer, std::size_t count) override;
+  BusStatus Status() const override { return status_; }
+  void ReleaseAtFailure() override { Close(); }
+
+  long Calls() const { return link_ != nullptr ? link_->Calls() : calls_; }
+  long ReadCalls() const { return link_ != nullptr ? link_->ReadCalls() : read_calls_; }
+
+ private:
+  int Finish(std::int32_t status, std::int32_t error, long long count) {
+    status_ = {status, error, static_cast<std::int32_t>(count)};
+    return status;
+  }
+
+  Deadline CallDeadline() const {
+    return call_timeout_.count() > 0 ? Clock::now() + call_timeout_ : Deadline::max();
+  }
+
+  bool Open(int ud) const { return ud == kDescriptor && link_ != nullptr; }
+
+  // The status of a call from what the gateway did: `done_count` bytes moved
+  // when it succeeded; a timeout or a gateway's error counts the bytes it
+  // moved when `count_on_failure`.
+  int Outcome(const GatewayResult& result, long long done_count, bool count_on_failure) {
+    const auto moved = count_on_failure ? static_cast<std::int32_t>(result.bytes) : 0;
+    switch (result.status) {
+      case GatewayResult::Status::kDone:
+        return Finish(kCmpl, 0, done_count);
+      case GatewayResult::Status::kTimedOut:
+        return Finish(ERR | kTmo | kCmpl, kEabo, moved);
+      case GatewayResult::Status::kRefused: {
+        const GatewayStatus mapped = StatusOfGatewayError(result.code, moved);
+        return Finish(mapped.status, mapped.error, mapped.count);
+      }
+      case GatewayResult::Status::kFailed:
+        break;
+    }
+    return Finish(ERR, kEdvr, result.code);
+  }
+
+  void Close() {
+    if (link_ != nullptr) {
+      calls_ = link_->Calls();
+      read_calls_ = link_->ReadCalls();
+      link_.reset();
+    }
+  }
+
+  BusChoice setting_;
+  ControllerTimes times_;
+  BusStatus status_;
+  std::unique_ptr<vxi11::DeviceLink> link_;
+  std::chrono::microseconds call_timeout_{0};
+  bool end_on_last_byte_ = true;
+  long calls_ = 0;  // of the last link, kept once it is closed
+  long read_calls_ = 0;
+};
+
+int GatewayBus::Ibdev(int board, int pad, int sad, int tmo, int eot, int eos) {
+  Close();
+  calls_ = 0;
+  read_calls_ = 0;
+  if (board != 0) {
+    Finish(ERR, kEneb, 0);
+    return -1;
+  }
+  if (pad < 0 || pad > 30 || (sad != 0 && (sad < kLowestSecondary || sad > 0x7E)) || tmo < 0 ||
+      tmo > kHighestTimeoutCode) {
+    Finish(ERR, kEarg, 0);
+    return -1;
+  }
+  if (eos != 0) {
+    Finish(ERR, kEcap, 0);  // reads end at END only
+    return -1;
+  }
+  end_on_last_byte_ = eot != 0;
+  call_timeout_ = std::chrono::microseconds(kTimeoutMicros[tmo]);
+  const bool limited = times_.call_limit.count() > 0;
+  if (limited && (call_timeout_.count() == 0 || times_.call_limit < call_timeout_)) {
+    call_timeout_ = times_.call_limit;
+  }
+  const GatewayResult opened =
+      vxi11::DeviceLink::Open(setting_.device, GatewayPortmapperPort(),
+                              GatewayDeviceName(setting_, pad, sad), CallDeadline(), link_);
+  if (opened.status != GatewayResult::Status::kDone) {
+    Outcome(opened, 0, false);
+    if (opened.status == GatewayResult::Status::kTimedOut) {
+      Finish(ERR, kEdvr, TimedOutErrorNumber());  // as a controller that never answers
+    }
+    return -1;
+  }
+  Finish(kCmpl, 0, 0);
+  return kDescriptor;
+}
+
+int GatewayBus::Ibclr(int ud) {
+  if (!Open(ud)) return Finish(ERR, kEdvr, 0);
+  return Outcome(link_->Clear(CallDeadline()), 0, false);
+}
+
+int GatewayBus::Ibonl(int ud, int online) {
+  if (!Open(ud)) return Finish(ERR, kEdvr, 0);
+  if (online != 0) return Finish(kCmpl, 0, 0);
+  const Deadline deadline = CallDeadline();
+  const GatewayResult local = link_->Local(deadline);
+  if (local.status != GatewayResult::Status::kFailed) {
+    link_->Destroy(deadline);
+  }
+  Close();
+  return Outcome(local, 0, false);
+}
+
+int GatewayBus::Ibrd(int ud, void* buffer, std::size_t count) {
+  const auto size = static_cast<long long>(count);
+  if (!Open(ud)) return Finish(ERR, kEdvr, 0);
+  if (size < 0 || (buffer == nullptr && size > 0)) return Finish(ERR, kEarg, 0);
+  const GatewayResult read =
+      link_->Read(static_cast<char*>(buffer), static_cast<std::size_t>(size), CallDeadline());
+  return Outcome(read, static_cast<long long>(read.bytes), true);
+}
+
+int GatewayBus::Ibwrt(int ud, const void* buffer, std::size_t count) {
+  const auto size = static_cast<long long>(count);
+  if (!Open(ud)) return Finish(ERR, kEdvr, 0);
+  if (size < 0 || (buffer == nullptr && size > 0)) return Finish(ERR, kEarg, 0);
+  const std::string_view bytes(static_cast<const char*>(buffer), static_cast<std::size_t>(size));
+  return Outcome(link_->Write(bytes, end_on_last_byte_, CallDeadline()), size, true);
+}
+
+}  // namespace
+
+int GatewayPortmapperPort() {
+  const char* variable = std::getenv(kPortmapperVariable);
+  if (variable == nullptr || variable[0] == '\0') {
+    return vxi11::kPortmapPort;
+  }
+  long port = 0;
+  for (const char* c = variable; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9' || port > 65535) return vxi11::kPortmapPort;
+    port = port * 10 + (*c - '0');
+  }
+  return port >= 1 && port <= 65535 ? static_cast<int>(port) : vxi11::kPortmapPort;
+}
+
+std::string GatewayDeviceName(const BusChoice& setting, int primary, int secondary) {
+  if (!setting.gateway_device.empty()) {
+    return setting.gateway_device;
+  }
+  std::string name = "gpib0," + std::to_string(primary);
+  if (secondary >= kLowestSecondary) {
+    name += "," + std::to_string(secondary - kLowestSecondary);
+  }
+  return name;
+}
+
+GatewayStatus StatusOfGatewayError(std::int32_t gateway_error, std::int32_t bytes) {
+  switch (gateway_error) {
+    case vxi11::kIoTimeout:
+      return {ERR | kTmo | kCmpl, kEabo, bytes};
+    case vxi11::kAbort:
+      return {ERR | kCmpl, kEabo, bytes};
+    case vxi11::kDeviceNotAccessible:
+    case vxi11::kInvalidAddress:
+      return {ERR, kEnol, bytes};
+    case vxi11::kSyntaxError:
+    case vxi11::kParameterError:
+      return {ERR, kEarg, bytes};
+    case vxi11::kOperationNotSupported:
+      return {ERR, kEcap, bytes};
+    default:
+      // The gateway's own code in the count, as the system's error number
+      // for a line that failed.
+      return {ERR, kEdvr, gateway_error};
+  }
+}
+
+std::unique_ptr<GpibBus> OpenGatewayBus(const BusChoice& setting, const ControllerTimes& times) {
+  return std::make_unique<GatewayBus>(setting, times);
+}
+
+long GatewayCalls(const GpibBus& bus) {
+  const auto* gateway = dynamic_cast<const GatewayBus*>(&bus);
+  return gateway != nullptr ? gateway->Calls() : 0;
+}
+
+long GatewayReadCalls(const GpibBus& bus) {
+  const auto* gateway = dynamic_cast<const GatewayBus*>(&bus);
+  return gateway != nullptr ? gateway->ReadCalls() : 0;
+}
+
+}  // namespace acq

@@ -1,0 +1,295 @@
+// SPDX-License-Identifier: MIT
+#include "gpib/vxi11_client.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "gpib/bus_setting.hpp"
+
+namespace acq::vxi11 {
+namespace {
+
+// How long the program waits for a reply beyond the time it gave the
+// gateway: the gateway's own timeout comes back as an error in a reply.
+constexpr std::chrono::milliseconds kReplyGrace{1000};
+// What one device_read asks for: more than a whole channel, so that a
+// gateway brings the message to its END in one reply.
+constexpr std::uint32_t kReadRequest = 1u << 20;
+// The smallest maxRecvSize that a gateway may give.
+constexpr std::uint32_t kSmallestLargestWrite = 1024;
+constexpr std::size_t kChunk = 16384;
+
+int RefusedErrorNumber() {
+#if defined(_WIN32)
+  return 10061;  // WSAECONNREFUSED
+#else
+  return ECONNREFUSED;
+#endif
+}
+
+GatewayResult Garbled() { return {GatewayResult::Status::kFailed, 0, GarbledReplyErrorNumber()}; }
+
+GatewayResult FromPort(const PortResult& result) {
+  if (result.status == PortResult::Status::kTimedOut) {
+    return {GatewayResult::Status::kTimedOut, 0, 0};
+  }
+  return {GatewayResult::Status::kFailed, 0, result.system_error};
+}
+
+// What the gateway is given to wait, in milliseconds: the time left until
+// the deadline, at least 1.
+std::uint32_t IoTimeout(Deadline deadline) {
+  if (deadline == Deadline::max()) {
+    return 0x7FFFFFFF;
+  }
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<std::uint32_t>(std::clamp<long long>(left, 1, 0x7FFFFFFF));
+}
+
+Deadline ReplyDeadline(Deadline deadline) {
+  return deadline == Deadline::max() ? deadline : deadline + kReplyGrace;
+}
+
+// A gateway's error, with its code; its timeout is a timeout.
+GatewayResult Refused(std::int32_t error, std::size_t bytes) {
+  return {error == kIoTimeout ? GatewayResult::Status::kTimedOut : GatewayResult::Status::kRefused,
+          bytes, error};
+}
+
+std::unique_ptr<BytePort> Connect(const std::string& host, int port, Deadline deadline,
+                                  int& system_error) {
+  BusChoice line;
+  line.kind = BusChoice::Kind::kTcp;
+  line.device = host;
+  line.port = port;
+  return OpenTcpPort(line, deadline, system_error);
+}
+
+}  // namespace
+
+int GarbledReplyErrorNumber() {
+#if defined(_WIN32)
+  return 13;  // ERROR_INVALID_DATA
+#else
+  return EPROTO;
+#endif
+}
+
+RpcConnection::RpcConnection(std::unique_ptr<BytePort> port, std::uint32_t program,
+                             std::uint32_t version)
+    : port_(std::move(port)),
+      program_(program),
+      version_(version),
+      next_xid_(static_cast<std::uint32_t>(Clock::now().time_since_epoch().count()) | 1u) {}
+
+GatewayResult RpcConnection::Call(std::uint32_t procedure, std::string_view arguments,
+                                  std::string& results, Deadline deadline) {
+  const std::uint32_t xid = next_xid_++;
+  const std::string call = RecordMarked(CallMessage(xid, program_, version_, procedure, arguments));
+  ++calls_;
+  const PortResult sent = port_->Write(call.data(), call.size(), deadline);
+  if (sent.status != PortResult::Status::kDone) {
+    return FromPort(sent);
+  }
+  char chunk[kChunk];
+  for (;;) {
+    while (auto record = records_.Next()) {
+      const Reply reply = ReadReply(*record);
+      if (reply.status == Reply::Status::kMalformed) {
+        return Garbled();
+      }
+      if (reply.xid != xid) {
+        continue;  // the late reply of a call that gave up
+      }
+      if (reply.status != Reply::Status::kSuccess) {
+        return Garbled();
+      }
+      results.assign(reply.results);
+      return {};
+    }
+    if (records_.Broken()) {
+      return Garbled();
+    }
+    const PortResult got = port_->Read(chunk, sizeof chunk, deadline);
+    if (got.status == PortResult::Status::kTimedOut && Clock::now() < deadline) {
+      continue;  // a wait may end a little before the deadline as this clock reads it
+    }
+    if (got.status != PortResult::Status::kDone) {
+      return FromPort(got);
+    }
+    records_.Add(chunk, got.bytes);
+  }
+}
+
+GatewayResult CorePort(const std::string& host, int portmapper_port, std::uint32_t& port,
+                       Deadline deadline) {
+  int system_error = 0;
+  std::unique_ptr<BytePort> line = Connect(host, portmapper_port, deadline, system_error);
+  if (line == nullptr) {
+    return {GatewayResult::Status::kFailed, 0, system_error};
+  }
+  RpcConnection portmapper(std::move(line), kPortmapProgram, kPortmapVersion);
+  std::string results;
+  const GatewayResult called = portmapper.Call(
+      kPortmapGetPort, GetPortArguments(kCoreProgram, kCoreVersion), results, deadline);
+  if (called.status != GatewayResult::Status::kDone) {
+    return called;
+  }
+  if (!ReadPort(results, port) || port > 65535) {
+    return Garbled();
+  }
+  return {};
+}
+
+GatewayResult DeviceLink::Open(const std::string& host, int portmapper_port,
+                               const std::string& device, Deadline deadline,
+                               std::unique_ptr<DeviceLink>& link) {
+  link.reset();
+  std::uint32_t port = 0;
+  const GatewayResult found = CorePort(host, portmapper_port, port, deadline);
+  if (found.status != GatewayResult::Status::kDone) {
+    return found;
+  }
+  if (port == 0) {
+    return {GatewayResult::Status::kFailed, 0, RefusedErrorNumber()};
+  }
+  int system_error = 0;
+  std::unique_ptr<BytePort> line = Connect(host, static_cast<int>(port), deadline, system_error);
+  if (line == nullptr) {
+    return {GatewayResult::Status::kFailed, 0, system_error};
+  }
+  auto connection = std::make_unique<RpcConnection>(std::move(line), kCoreProgram, kCoreVersion);
+  std::string results;
+  const GatewayResult called =
+      connection->Call(kCreateLink, CreateLinkArguments(0, 0, device), results,
+                       ReplyDeadline(deadline));
+  if (called.status != GatewayResult::Status::kDone) {
+    return called;
+  }
+  LinkResults created;
+  if (!ReadLinkResults(results, created)) {
+    return Garbled();
+  }
+  if (created.error != kNoError) {
+    return Refused(created.error, 0);
+  }
+  link.reset(new DeviceLink(std::move(connection), created.link,
+                            std::max(created.largest_write, kSmallestLargestWrite)));
+  return {};
+}
+
+GatewayResult DeviceLink::Write(std::string_view bytes, bool end, Deadline deadline) {
+  std::size_t at = 0;
+  std::string results;
+  do {
+    const std::size_t piece = std::min<std::size_t>(bytes.size() - at, largest_write_);
+    const bool last = at + piece == bytes.size();
+    const GatewayResult called = connection_->Call(
+        kDeviceWrite,
+        WriteArguments(link_, IoTimeout(deadline), 0, last && end ? kFlagEnd : 0,
+                       bytes.substr(at, piece)),
+        results, ReplyDeadline(deadline));
+    if (called.status != GatewayResult::Status::kDone) {
+      return {called.status, at, called.code};
+    }
+    WriteResults written;
+    if (!ReadWriteResults(results, written)) {
+      return {GatewayResult::Status::kFailed, at, GarbledReplyErrorNumber()};
+    }
+    const std::size_t taken = std::min<std::size_t>(written.size, piece);
+    at += taken;
+    if (written.error != kNoError) {
+      return Refused(written.error, at);
+    }
+    if (taken == 0 && piece > 0) {
+      return {GatewayResult::Status::kTimedOut, at, 0};  // it takes nothing more
+    }
+  } while (at < bytes.size());
+  return {GatewayResult::Status::kDone, at, 0};
+}
+
+GatewayResult DeviceLink::Read(char* buffer, std::size_t size, Deadline deadline) {
+  GatewayResult outcome;
+  std::string results;
+  while (Pending() < size) {
+    if (Clock::now() >= deadline) {
+      outcome = {GatewayResult::Status::kTimedOut, 0, 0};
+      break;
+    }
+    const auto request = static_cast<std::uint32_t>(
+        std::clamp<std::size_t>(size - Pending(), kReadRequest, kLargestRecord / 2));
+    ++read_calls_;
+    const GatewayResult called =
+        connection_->Call(kDeviceRead, ReadArguments(link_, request, IoTimeout(deadline), 0, 0, 0),
+                          results, ReplyDeadline(deadline));
+    if (called.status != GatewayResult::Status::kDone) {
+      return called;
+    }
+    ReadResults read;
+    if (!ReadReadResults(results, read)) {
+      return Garbled();
+    }
+    if (used_ == arrived_.size()) {
+      arrived_.clear();
+      used_ = 0;
+    } else if (used_ > arrived_.size() / 2) {
+      arrived_.erase(0, used_);
+      used_ = 0;
+    }
+    arrived_ += read.data;
+    if (read.error != kNoError) {
+      outcome = Refused(read.error, 0);
+      break;
+    }
+  }
+  const std::size_t moved = std::min(size, Pending());
+  if (moved > 0) {
+    std::memcpy(buffer, arrived_.data() + used_, moved);
+  }
+  used_ += moved;
+  if (moved == size) {
+    return {GatewayResult::Status::kDone, moved, 0};
+  }
+  outcome.bytes = moved;
+  return outcome;
+}
+
+GatewayResult DeviceLink::Generic(std::uint32_t procedure, Deadline deadline) {
+  std::string results;
+  const GatewayResult called = connection_->Call(
+      procedure, GenericArguments(link_, 0, 0, IoTimeout(deadline)), results,
+      ReplyDeadline(deadline));
+  if (called.status != GatewayResult::Status::kDone) {
+    return called;
+  }
+  std::int32_t error = 0;
+  if (!ReadErrorResults(results, error)) {
+    return Garbled();
+  }
+  return error == kNoError ? GatewayResult{} : Refused(error, 0);
+}
+
+GatewayResult DeviceLink::Clear(Deadline deadline) {
+  arrived_.clear();
+  used_ = 0;
+  return Generic(kDeviceClear, deadline);
+}
+
+GatewayResult DeviceLink::Local(Deadline deadline) { return Generic(kDeviceLocal, deadline); }
+
+GatewayResult DeviceLink::Destroy(Deadline deadline) {
+  std::string results;
+  const GatewayResult called =
+      connection_->Call(kDestroyLink, LinkArguments(link_), results, ReplyDeadline(deadline));
+  if (called.status != GatewayResult::Status::kDone) {
+    return called;
+  }
+  std::int32_t error = 0;
+  if (!ReadErrorResults(results, error)) {
+    return Garbled();
+  }
+  return error == kNoError ? GatewayResult{} : Refused(error, 0);
+}
+
+}  // namespace acq::vxi11
