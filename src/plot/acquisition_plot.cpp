@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -72,31 +73,64 @@ bool IsWholeNumberText(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The powers of ten a double holds exactly.
+constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // A number text of the converted layouts, with either decimal separator:
 // -?digits[(.|,)digits][E-?digits].
 bool ReadNumberText(std::string_view text, double& value) {
   char buffer[64];
   if (text.empty() || text.size() >= sizeof buffer) return false;
+  // The digits are gathered while the text is checked: a number of at most
+  // 2^53 scaled by an exact power of ten is one correctly rounded
+  // operation, the value from_chars gives; any other goes to from_chars.
+  constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
+  std::uint64_t digits_value = 0;
+  bool exact = true;
   std::size_t i = 0;
-  auto digits = [&] {
+  auto digits = [&](bool gather) {
     const std::size_t from = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+      if (!gather) continue;
+      if (digits_value >= kExactLimit / 10) exact = false;
+      digits_value = digits_value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    }
     return i > from;
   };
-  if (text[i] == '-') ++i;
-  if (!digits()) return false;
+  const bool negative = text[i] == '-';
+  if (negative) ++i;
+  if (!digits(true)) return false;
   std::size_t comma = std::string_view::npos;
+  int scale = 0;
   if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
     if (text[i] == ',') comma = i;
-    ++i;
-    if (!digits()) return false;
+    const std::size_t from = ++i;
+    if (!digits(true)) return false;
+    scale = -static_cast<int>(i - from);
   }
   if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
     ++i;
-    if (i < text.size() && text[i] == '-') ++i;
-    if (!digits()) return false;
+    const bool negative_power = i < text.size() && text[i] == '-';
+    if (negative_power) ++i;
+    const std::size_t from = i;
+    if (!digits(false)) return false;
+    if (i - from > 3) {
+      exact = false;
+    } else {
+      int power = 0;
+      for (std::size_t k = from; k < i; ++k) power = power * 10 + (text[k] - '0');
+      scale += negative_power ? -power : power;
+    }
   }
   if (i != text.size()) return false;
+  if (exact && scale >= -22 && scale <= 22) {
+    const auto whole = static_cast<double>(digits_value);
+    const double magnitude = scale < 0 ? whole / kExactTens[-scale] : whole * kExactTens[scale];
+    value = negative ? -magnitude : magnitude;
+    return true;
+  }
   const char* begin = text.data();
   if (comma != std::string_view::npos) {
     // from_chars knows only the point.
