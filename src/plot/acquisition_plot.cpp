@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -37,19 +39,20 @@ struct FileLines {
 // Lines end with CR LF, or LF alone in a file that was edited.
 FileLines SplitLines(std::string_view text) {
   FileLines result;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) {
+  result.lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+  const char* start = text.data();
+  const char* const end = text.data() + text.size();
+  while (start < end) {
+    const auto* newline = static_cast<const char*>(
+        std::memchr(start, '\n', static_cast<std::size_t>(end - start)));
+    if (newline == nullptr) {
       result.last_cut = true;
       break;
     }
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') {
-      line.remove_suffix(1);
-    }
-    result.lines.push_back(line);
-    start = end + 1;
+    std::size_t size = static_cast<std::size_t>(newline - start);
+    if (size > 0 && start[size - 1] == '\r') --size;
+    result.lines.emplace_back(start, size);
+    start = newline + 1;
   }
   return result;
 }
@@ -70,33 +73,73 @@ bool IsWholeNumberText(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The powers of ten a double holds exactly.
+constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // A number text of the converted layouts, with either decimal separator:
 // -?digits[(.|,)digits][E-?digits].
 bool ReadNumberText(std::string_view text, double& value) {
   char buffer[64];
   if (text.empty() || text.size() >= sizeof buffer) return false;
+  // The digits are gathered while the text is checked: a number of at most
+  // 2^53 scaled by an exact power of ten is one correctly rounded
+  // operation, the value from_chars gives; any other goes to from_chars.
+  constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
+  std::uint64_t digits_value = 0;
+  bool exact = true;
   std::size_t i = 0;
-  auto digits = [&] {
+  auto digits = [&](bool gather) {
     const std::size_t from = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+      if (!gather) continue;
+      if (digits_value >= kExactLimit / 10) exact = false;
+      digits_value = digits_value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    }
     return i > from;
   };
-  if (text[i] == '-') ++i;
-  if (!digits()) return false;
+  const bool negative = text[i] == '-';
+  if (negative) ++i;
+  if (!digits(true)) return false;
+  std::size_t comma = std::string_view::npos;
+  int scale = 0;
   if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
-    ++i;
-    if (!digits()) return false;
+    if (text[i] == ',') comma = i;
+    const std::size_t from = ++i;
+    if (!digits(true)) return false;
+    scale = -static_cast<int>(i - from);
   }
   if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
     ++i;
-    if (i < text.size() && text[i] == '-') ++i;
-    if (!digits()) return false;
+    const bool negative_power = i < text.size() && text[i] == '-';
+    if (negative_power) ++i;
+    const std::size_t from = i;
+    if (!digits(false)) return false;
+    if (i - from > 3) {
+      exact = false;
+    } else {
+      int power = 0;
+      for (std::size_t k = from; k < i; ++k) power = power * 10 + (text[k] - '0');
+      scale += negative_power ? -power : power;
+    }
   }
   if (i != text.size()) return false;
-  std::copy(text.begin(), text.end(), buffer);
-  std::replace(buffer, buffer + text.size(), ',', '.');
-  const auto [end, error] = std::from_chars(buffer, buffer + text.size(), value);
-  return error == std::errc() && end == buffer + text.size();
+  if (exact && scale >= -22 && scale <= 22) {
+    const auto whole = static_cast<double>(digits_value);
+    const double magnitude = scale < 0 ? whole / kExactTens[-scale] : whole * kExactTens[scale];
+    value = negative ? -magnitude : magnitude;
+    return true;
+  }
+  const char* begin = text.data();
+  if (comma != std::string_view::npos) {
+    // from_chars knows only the point.
+    std::copy(text.begin(), text.end(), buffer);
+    buffer[comma] = '.';
+    begin = buffer;
+  }
+  const auto [end, error] = std::from_chars(begin, begin + text.size(), value);
+  return error == std::errc() && end == begin + text.size();
 }
 
 // The ways of reading pieces[from…] as `count` numbers, each made of
@@ -125,12 +168,44 @@ int CountGroupings(std::string_view line, const std::vector<std::string_view>& p
   return std::min(ways, 2);
 }
 
+// The time and the values of two channels.
+constexpr std::size_t kMostFields = 3;
+
+// Splits `line` at each `separator` into `fields`, up to `limit` of them;
+// gives the number of fields, or limit + 1 when the line has more.
+std::size_t SplitFields(std::string_view line, std::string_view separator,
+                        std::string_view* fields, std::size_t limit) {
+  std::size_t found = 0;
+  std::size_t start = 0;
+  for (;;) {
+    if (found == limit) return limit + 1;
+    const std::size_t at = separator.size() == 1 ? line.find(separator.front(), start)
+                                                 : line.find(separator, start);
+    if (at == std::string_view::npos) {
+      fields[found++] = line.substr(start);
+      return found;
+    }
+    fields[found++] = line.substr(start, at - start);
+    start = at + separator.size();
+  }
+}
+
 // The fields of a converted data line: the time and one value per channel.
 // Empty on success, else why the line does not fit.
 std::string ReadConvertedLine(std::string_view line, std::string_view separator,
                               std::size_t count, double* values) {
   if (separator.empty()) {
     return "sans séparateur entre les champs, les valeurs ne se distinguent pas.";
+  }
+  // Most lines hold the separator only between their fields.
+  std::string_view few[kMostFields];
+  if (count <= kMostFields && SplitFields(line, separator, few, count) == count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!ReadNumberText(few[i], values[i])) {
+        return "« " + Shown(few[i]) + " » n'est pas un nombre.";
+      }
+    }
+    return {};
   }
   std::vector<std::string_view> fields;
   std::size_t start = 0;
@@ -404,12 +479,21 @@ class Reader {
       Fail(LineMessage(0, "les paramètres des voies ne donnent pas d'échelle (" + error.Message() + ")."));
       return false;
     }
-    std::vector<std::string> converted;
-    converted.reserve(count);
-    MakeDataLines(inputs, false, static_cast<int>(count),
-                  [&](int, std::string_view line) { converted.emplace_back(line); });
+    // The converted lines one after the other in one text.
+    std::string converted;
+    std::vector<std::size_t> ends;
+    ends.reserve(count);
+    MakeDataLines(inputs, false, static_cast<int>(count), [&](int, std::string_view line) {
+      converted.append(line);
+      ends.push_back(converted.size());
+    });
     FileLines own;
-    own.lines.assign(converted.begin(), converted.end());
+    own.lines.reserve(count);
+    std::size_t start = 0;
+    for (const std::size_t end : ends) {
+      own.lines.emplace_back(converted.data() + start, end - start);
+      start = end;
+    }
     std::swap(own, file_);
     const bool read = ReadConverted(inputs.separator, 0, count);
     std::swap(own, file_);

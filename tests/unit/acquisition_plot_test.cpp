@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -174,6 +178,39 @@ INSTANTIATE_TEST_SUITE_P(
         BadLineCase{"ControlBytesShown", {}, 20, std::string("1;\0\x01\xff;2", 6),
                     "Ligne 20 : « ??? » n'est pas un nombre."}),
     [](const auto& info) { return info.param.name; });
+
+// Numbers near the limits of a double, and ones that need more than one
+// rounding to read, give the bits from_chars gives, with either decimal
+// separator.
+TEST_F(PlotFileTest, NumbersReadAsFromCharsReadsThem) {
+  const std::vector<std::string> texts = {
+      "0.1", "-0", "-0.0", "0.30000000000000004", "9007199254740992", "9007199254740993",
+      "123456789012345678901", "1E22", "1E23", "-1.5E-22", "7E-23", "0.0000000000000000000000001",
+      "1.7976931348623157E308", "4.9E-324", "2.2250738585072014E-308", "1E0010", "-9.9E-5",
+      "2.947", "0.013"};
+  for (const char decimal : {'.', ','}) {
+    std::string bytes = WrittenBytes({";", false, true, decimal});
+    std::size_t start = 0;
+    for (std::size_t i = 1; i < 17; ++i) start = bytes.find("\r\n", start) + 2;
+    for (std::string text : texts) {
+      std::replace(text.begin(), text.end(), '.', decimal);
+      const std::size_t end = bytes.find("\r\n", start);
+      bytes.replace(start, end - start, text + ";" + text + ";1");
+      start = bytes.find("\r\n", start) + 2;
+    }
+    const AcquisitionPlot plot = ReadAcquisitionText(bytes);
+    ASSERT_EQ(plot.error, "") << decimal;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      double expected = 0;
+      std::from_chars(texts[i].data(), texts[i].data() + texts[i].size(), expected);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(plot.seconds[i]), std::bit_cast<std::uint64_t>(expected))
+          << texts[i] << " " << decimal;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(plot.channels[0].volts[i]),
+                std::bit_cast<std::uint64_t>(expected))
+          << texts[i] << " " << decimal;
+    }
+  }
+}
 
 TEST_F(PlotFileTest, ExtraLineAfterTheSamples) {
   const std::string bytes = WrittenBytes({}) + "1;2;3\r\n";

@@ -63,6 +63,9 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent) {
   setMinimumSize(plot::kPreviewMinimumWidth, plot::kPreviewMinimumHeight);
   resize(plot::kPreviewWidth, plot::kPreviewHeight);
   setFocusPolicy(Qt::StrongFocus);
+  // The scene fills the whole window with its own white: the window's
+  // background is not painted under it first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   plot_.notice = "Ouvrez un fichier d'acquisition (Ctrl+O) ou déposez-le dans cette fenêtre.";
 }
 
