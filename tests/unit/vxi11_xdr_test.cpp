@@ -115,8 +115,10 @@ TEST(Vxi11Reply, ReadDataWithRightWrongOrMissingPadding) {
 }
 
 TEST(Vxi11Reply, VerifierWithABodyIsSkipped) {
-  const Reply reply = ReadReply(
-      Hex("0000002A 00000001 00000000 00000001 00000003 AABBCC00 00000000 00000403"));
+  // The reply's results are a view into the record: it outlives them.
+  const std::string record =
+      Hex("0000002A 00000001 00000000 00000001 00000003 AABBCC00 00000000 00000403");
+  const Reply reply = ReadReply(record);
   ASSERT_EQ(reply.status, Reply::Status::kSuccess);
   std::uint32_t port = 0;
   ASSERT_TRUE(ReadPort(reply.results, port));
