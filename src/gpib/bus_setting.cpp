@@ -63,15 +63,13 @@ std::optional<BusChoice> ParseSerial(std::string_view rest) {
   return choice;
 }
 
-std::optional<BusChoice> ParseTcp(std::string_view rest) {
-  BusChoice choice;
-  choice.kind = BusChoice::Kind::kTcp;
-  std::string_view host;
-  std::string_view after;  // what follows the host: "" or ":PORT"
+// HOST then what follows it ("" or ":..."): an IPv6 address in brackets, or
+// the text up to the first colon. False when a bracket is not closed.
+bool SplitHost(std::string_view rest, std::string_view& host, std::string_view& after) {
   if (!rest.empty() && rest.front() == '[') {
     const std::size_t close = rest.find(']');
     if (close == std::string_view::npos) {
-      return std::nullopt;
+      return false;
     }
     host = rest.substr(1, close - 1);
     after = rest.substr(close + 1);
@@ -79,6 +77,17 @@ std::optional<BusChoice> ParseTcp(std::string_view rest) {
     const std::size_t colon = rest.find(':');
     host = rest.substr(0, colon);
     after = colon == std::string_view::npos ? std::string_view() : rest.substr(colon);
+  }
+  return true;
+}
+
+std::optional<BusChoice> ParseTcp(std::string_view rest) {
+  BusChoice choice;
+  choice.kind = BusChoice::Kind::kTcp;
+  std::string_view host;
+  std::string_view after;  // what follows the host: "" or ":PORT"
+  if (!SplitHost(rest, host, after)) {
+    return std::nullopt;
   }
   if (!IsName(host)) {
     return std::nullopt;
@@ -102,17 +111,8 @@ std::optional<BusChoice> ParseVxi11(std::string_view rest) {
   choice.kind = BusChoice::Kind::kVxi11;
   std::string_view host;
   std::string_view after;
-  if (!rest.empty() && rest.front() == '[') {
-    const std::size_t close = rest.find(']');
-    if (close == std::string_view::npos) {
-      return std::nullopt;
-    }
-    host = rest.substr(1, close - 1);
-    after = rest.substr(close + 1);
-  } else {
-    const std::size_t colon = rest.find(':');
-    host = rest.substr(0, colon);
-    after = colon == std::string_view::npos ? std::string_view() : rest.substr(colon);
+  if (!SplitHost(rest, host, after)) {
+    return std::nullopt;
   }
   if (!IsName(host) || host.find_first_of("[]") != std::string_view::npos) {
     return std::nullopt;

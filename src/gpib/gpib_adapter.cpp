@@ -7,25 +7,13 @@
 #include <string_view>
 
 #include "gpib/gpib_bus.hpp"
+#include "gpib/played_driver_calls.hpp"
 #include "gpib/prologix_controller.hpp"
 
 namespace acq {
 namespace {
 
-constexpr std::int32_t kTmo = 0x4000;
-constexpr std::int32_t kCmpl = 0x0100;
-constexpr std::int32_t kEdvr = 0;
-constexpr std::int32_t kEarg = 4;
-constexpr std::int32_t kEabo = 6;
-constexpr std::int32_t kEneb = 7;
-constexpr std::int32_t kEcap = 11;
-constexpr int kDescriptor = 1;
-
-// The driver's timeout codes 0 (none) to 17 (1000 s), in microseconds.
-constexpr long long kTimeoutMicros[] = {
-    0,      10,      30,       100,       300,       1000,       3000,        10000,       30000,
-    100000, 300000,  1000000,  3000000,   10000000,  30000000,   100000000,   300000000,   1000000000};
-constexpr int kHighestTimeoutCode = 17;
+using namespace played;
 
 // The driver's calls, played by a controller on the port that the setting
 // names: ibdev opens the port and sets the controller up, ibonl's offline
@@ -100,8 +88,7 @@ int ControllerBus::Ibdev(int board, int pad, int sad, int tmo, int eot, int eos)
     Finish(ERR, kEneb, 0);
     return -1;
   }
-  if (pad < 0 || pad > 30 || (sad != 0 && (sad < 0x60 || sad > 0x7E)) || tmo < 0 ||
-      tmo > kHighestTimeoutCode) {
+  if (!IbdevArgumentsTaken(pad, sad, tmo)) {
     Finish(ERR, kEarg, 0);
     return -1;
   }
@@ -109,11 +96,7 @@ int ControllerBus::Ibdev(int board, int pad, int sad, int tmo, int eot, int eos)
     Finish(ERR, kEcap, 0);  // reads end at EOI only
     return -1;
   }
-  call_timeout_ = std::chrono::microseconds(kTimeoutMicros[tmo]);
-  const bool limited = times_.call_limit.count() > 0;
-  if (limited && (call_timeout_.count() == 0 || times_.call_limit < call_timeout_)) {
-    call_timeout_ = times_.call_limit;
-  }
+  call_timeout_ = CallTimeout(tmo, times_.call_limit);
   const Deadline deadline = CallDeadline();
   int system_error = 0;
   std::unique_ptr<BytePort> port = OpenBytePort(setting_, deadline, system_error);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "gpib/played_driver_calls.hpp"
 #include "gpib/vxi11_client.hpp"
 
 namespace acq {
@@ -11,22 +12,7 @@ namespace {
 
 using vxi11::GatewayResult;
 
-constexpr std::int32_t kTmo = 0x4000;
-constexpr std::int32_t kCmpl = 0x0100;
-constexpr std::int32_t kEdvr = 0;
-constexpr std::int32_t kEnol = 2;
-constexpr std::int32_t kEarg = 4;
-constexpr std::int32_t kEabo = 6;
-constexpr std::int32_t kEneb = 7;
-constexpr std::int32_t kEcap = 11;
-constexpr int kDescriptor = 1;
-constexpr int kLowestSecondary = 0x60;
-
-// The driver's timeout codes 0 (none) to 17 (1000 s), in microseconds.
-constexpr long long kTimeoutMicros[] = {
-    0,      10,      30,       100,       300,       1000,       3000,        10000,       30000,
-    100000, 300000,  1000000,  3000000,   10000000,  30000000,   100000000,   300000000,   1000000000};
-constexpr int kHighestTimeoutCode = 17;
+using namespace played;
 
 // The driver's calls, played through a link to the instrument on a gateway:
 // ibdev creates the link, ibonl's offline gives the instrument back to its
@@ -106,8 +92,7 @@ int GatewayBus::Ibdev(int board, int pad, int sad, int tmo, int eot, int eos) {
     Finish(ERR, kEneb, 0);
     return -1;
   }
-  if (pad < 0 || pad > 30 || (sad != 0 && (sad < kLowestSecondary || sad > 0x7E)) || tmo < 0 ||
-      tmo > kHighestTimeoutCode) {
+  if (!IbdevArgumentsTaken(pad, sad, tmo)) {
     Finish(ERR, kEarg, 0);
     return -1;
   }
@@ -116,11 +101,7 @@ int GatewayBus::Ibdev(int board, int pad, int sad, int tmo, int eot, int eos) {
     return -1;
   }
   end_on_last_byte_ = eot != 0;
-  call_timeout_ = std::chrono::microseconds(kTimeoutMicros[tmo]);
-  const bool limited = times_.call_limit.count() > 0;
-  if (limited && (call_timeout_.count() == 0 || times_.call_limit < call_timeout_)) {
-    call_timeout_ = times_.call_limit;
-  }
+  call_timeout_ = CallTimeout(tmo, times_.call_limit);
   const GatewayResult opened =
       vxi11::DeviceLink::Open(setting_.device, GatewayPortmapperPort(),
                               GatewayDeviceName(setting_, pad, sad), CallDeadline(), link_);

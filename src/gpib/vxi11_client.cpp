@@ -255,11 +255,11 @@ GatewayResult DeviceLink::Read(char* buffer, std::size_t size, Deadline deadline
   return outcome;
 }
 
-GatewayResult DeviceLink::Generic(std::uint32_t procedure, Deadline deadline) {
+GatewayResult DeviceLink::CallForError(std::uint32_t procedure, std::string_view arguments,
+                                       Deadline deadline) {
   std::string results;
-  const GatewayResult called = connection_->Call(
-      procedure, GenericArguments(link_, 0, 0, IoTimeout(deadline)), results,
-      ReplyDeadline(deadline));
+  const GatewayResult called =
+      connection_->Call(procedure, arguments, results, ReplyDeadline(deadline));
   if (called.status != GatewayResult::Status::kDone) {
     return called;
   }
@@ -268,6 +268,10 @@ GatewayResult DeviceLink::Generic(std::uint32_t procedure, Deadline deadline) {
     return Garbled();
   }
   return error == kNoError ? GatewayResult{} : Refused(error, 0);
+}
+
+GatewayResult DeviceLink::Generic(std::uint32_t procedure, Deadline deadline) {
+  return CallForError(procedure, GenericArguments(link_, 0, 0, IoTimeout(deadline)), deadline);
 }
 
 GatewayResult DeviceLink::Clear(Deadline deadline) {
@@ -279,17 +283,7 @@ GatewayResult DeviceLink::Clear(Deadline deadline) {
 GatewayResult DeviceLink::Local(Deadline deadline) { return Generic(kDeviceLocal, deadline); }
 
 GatewayResult DeviceLink::Destroy(Deadline deadline) {
-  std::string results;
-  const GatewayResult called =
-      connection_->Call(kDestroyLink, LinkArguments(link_), results, ReplyDeadline(deadline));
-  if (called.status != GatewayResult::Status::kDone) {
-    return called;
-  }
-  std::int32_t error = 0;
-  if (!ReadErrorResults(results, error)) {
-    return Garbled();
-  }
-  return error == kNoError ? GatewayResult{} : Refused(error, 0);
+  return CallForError(kDestroyLink, LinkArguments(link_), deadline);
 }
 
 }  // namespace acq::vxi11

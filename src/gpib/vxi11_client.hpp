@@ -86,6 +86,9 @@ class DeviceLink {
              std::uint32_t largest_write)
       : connection_(std::move(connection)), link_(link), largest_write_(largest_write) {}
   GatewayResult Generic(std::uint32_t procedure, Deadline deadline);
+  // One call whose reply is the gateway's error code alone.
+  GatewayResult CallForError(std::uint32_t procedure, std::string_view arguments,
+                             Deadline deadline);
   std::size_t Pending() const { return arrived_.size() - used_; }
 
   std::unique_ptr<RpcConnection> connection_;
