@@ -84,16 +84,8 @@ class ControllerBus final : public GpibBus {
 
 int ControllerBus::Ibdev(int board, int pad, int sad, int tmo, int eot, int eos) {
   Close();  // a port that an earlier call left open
-  if (board != 0) {
-    Finish(ERR, kEneb, 0);
-    return -1;
-  }
-  if (!IbdevArgumentsTaken(pad, sad, tmo)) {
-    Finish(ERR, kEarg, 0);
-    return -1;
-  }
-  if (eos != 0) {
-    Finish(ERR, kEcap, 0);  // reads end at EOI only
+  if (const auto refusal = IbdevRefusal(board, pad, sad, tmo, eos)) {
+    Finish(ERR, *refusal, 0);
     return -1;
   }
   call_timeout_ = CallTimeout(tmo, times_.call_limit);

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace acq::played {
 
@@ -35,6 +36,17 @@ inline bool IbdevArgumentsTaken(int pad, int sad, int tmo) {
   return pad >= 0 && pad <= 30 &&
          (sad == 0 || (sad >= kLowestSecondary && sad <= kHighestSecondary)) && tmo >= 0 &&
          tmo <= kHighestTimeoutCode;
+}
+
+// What ibdev refuses before it opens anything, as the driver does: a board
+// other than 0 (ENEB), an address or timeout code out of range (EARG), an
+// end-of-string setting (ECAP: reads end at the end signal only); nullopt
+// when ibdev may go on.
+inline std::optional<std::int32_t> IbdevRefusal(int board, int pad, int sad, int tmo, int eos) {
+  if (board != 0) return kEneb;
+  if (!IbdevArgumentsTaken(pad, sad, tmo)) return kEarg;
+  if (eos != 0) return kEcap;
+  return std::nullopt;
 }
 
 // How long one call may last for the timeout code `tmo` (0: no bound),

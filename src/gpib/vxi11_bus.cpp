@@ -88,16 +88,8 @@ int GatewayBus::Ibdev(int board, int pad, int sad, int tmo, int eot, int eos) {
   Close();
   calls_ = 0;
   read_calls_ = 0;
-  if (board != 0) {
-    Finish(ERR, kEneb, 0);
-    return -1;
-  }
-  if (!IbdevArgumentsTaken(pad, sad, tmo)) {
-    Finish(ERR, kEarg, 0);
-    return -1;
-  }
-  if (eos != 0) {
-    Finish(ERR, kEcap, 0);  // reads end at END only
+  if (const auto refusal = IbdevRefusal(board, pad, sad, tmo, eos)) {
+    Finish(ERR, *refusal, 0);
     return -1;
   }
   end_on_last_byte_ = eot != 0;
