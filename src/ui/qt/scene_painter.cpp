@@ -8,13 +8,94 @@
 #include <QPen>
 #include <QPointF>
 #include <QString>
+#include <QTransform>
 #include <QVector>
+
+#include <algorithm>
+#include <cmath>
 
 namespace acq {
 
 namespace {
 
 QColor InkColor(plot::Ink ink) { return QColor::fromRgb(plot::InkColour(ink)); }
+
+// The device's whole pixels, for a painter that only scales and moves (a
+// window or an image at any display scale). A line across or down the
+// picture is filled on the rows or columns it covers the most of, its width
+// the pen's at the display scale in whole pixels: sharp at every scale, and
+// far cheaper to draw than an antialiased line.
+class DevicePixels {
+ public:
+  explicit DevicePixels(const QTransform& to_device)
+      : scale_x_(to_device.m11()), scale_y_(to_device.m22()), dx_(to_device.dx()),
+        dy_(to_device.dy()) {}
+
+  static bool Fit(const QTransform& to_device) {
+    return to_device.type() <= QTransform::TxScale && to_device.m11() > 0 && to_device.m22() > 0;
+  }
+
+  // Fills a horizontal or vertical line of one pixel (the scene's pen) from
+  // `from` to `to`, square ends included; false for a slanted line.
+  bool FillLine(QPainter& painter, const plot::Point& from, const plot::Point& to,
+                const QColor& colour) const {
+    if (from.y == to.y) {
+      const Span across = Across(from.y * scale_y_ + dy_, scale_y_);
+      const Span along = Along(std::min(from.x, to.x) * scale_x_ + dx_,
+                               std::max(from.x, to.x) * scale_x_ + dx_, scale_x_);
+      Fill(painter, along, across, colour);
+      return true;
+    }
+    if (from.x == to.x) {
+      const Span across = Across(from.x * scale_x_ + dx_, scale_x_);
+      const Span along = Along(std::min(from.y, to.y) * scale_y_ + dy_,
+                               std::max(from.y, to.y) * scale_y_ + dy_, scale_y_);
+      Fill(painter, across, along, colour);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  struct Span {
+    int first = 0;
+    int end = 0;  // past the last
+  };
+
+  // A one-pixel pen at the display scale, in whole device pixels.
+  static int PenWidth(double scale) { return std::max(1, static_cast<int>(std::lround(scale))); }
+
+  // The rows (or columns) of a line centred on device coordinate `centre`.
+  static Span Across(double centre, double scale) {
+    const int width = PenWidth(scale);
+    const int first = static_cast<int>(std::floor(centre - width / 2.0 + 0.5));
+    return {first, first + width};
+  }
+
+  // The pixels whose centres lie within a line's length, its square ends
+  // (half the pen's width past each end) included.
+  static Span Along(double low, double high, double scale) {
+    const double half = PenWidth(scale) / 2.0;
+    const int first = static_cast<int>(std::floor(low - half + 0.5));
+    const int end = static_cast<int>(std::floor(high + half + 0.5));
+    return {first, std::max(first + 1, end)};
+  }
+
+  // Fills columns × rows, given in device pixels, through the painter's
+  // coordinates (which the engine maps back to the same whole pixels).
+  void Fill(QPainter& painter, const Span& columns, const Span& rows, const QColor& colour) const {
+    const double left = (columns.first - dx_) / scale_x_;
+    const double top = (rows.first - dy_) / scale_y_;
+    const double right = (columns.end - dx_) / scale_x_;
+    const double bottom = (rows.end - dy_) / scale_y_;
+    painter.fillRect(QRectF(left, top, right - left, bottom - top), colour);
+  }
+
+  double scale_x_;
+  double scale_y_;
+  double dx_;
+  double dy_;
+};
 
 void PaintLabel(QPainter& painter, const plot::Label& label, const QFont& regular,
                 const QFont& bold) {
@@ -33,21 +114,39 @@ void PaintLabel(QPainter& painter, const plot::Label& label, const QFont& regula
   painter.restore();
 }
 
+// The axes' lines and the frames on whole device pixels; antialiased
+// lines when the painter turns or shears.
+void PaintLines(QPainter& painter, const plot::PlotScene& scene) {
+  const QTransform to_device = painter.deviceTransform();
+  const bool snapped = DevicePixels::Fit(to_device);
+  const DevicePixels pixels(to_device);
+  painter.setRenderHint(QPainter::Antialiasing, !snapped);
+  auto line = [&](const plot::Point& from, const plot::Point& to, plot::Ink ink) {
+    const QColor colour = InkColor(ink);
+    if (snapped && pixels.FillLine(painter, from, to, colour)) return;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(colour, 1));
+    painter.drawLine(QPointF(from.x, from.y), QPointF(to.x, to.y));
+    painter.setRenderHint(QPainter::Antialiasing, !snapped);
+  };
+  for (const plot::Segment& segment : scene.segments) line(segment.from, segment.to, segment.ink);
+  for (const plot::Frame& frame : scene.frames) {
+    const double right = frame.x + frame.width;
+    const double bottom = frame.y + frame.height;
+    line({frame.x, frame.y}, {right, frame.y}, plot::Ink::kAxis);
+    line({frame.x, bottom}, {right, bottom}, plot::Ink::kAxis);
+    line({frame.x, frame.y}, {frame.x, bottom}, plot::Ink::kAxis);
+    line({right, frame.y}, {right, bottom}, plot::Ink::kAxis);
+  }
+  painter.setRenderHint(QPainter::Antialiasing, true);
+}
+
 }  // namespace
 
 void PaintScene(QPainter& painter, const plot::PlotScene& scene) {
   painter.save();
-  painter.setRenderHint(QPainter::Antialiasing, true);
   painter.fillRect(QRectF(0, 0, scene.width, scene.height), Qt::white);
-  for (const plot::Segment& segment : scene.segments) {
-    painter.setPen(QPen(InkColor(segment.ink), 1));
-    painter.drawLine(QPointF(segment.from.x, segment.from.y), QPointF(segment.to.x, segment.to.y));
-  }
-  painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(InkColor(plot::Ink::kAxis), 1));
-  for (const plot::Frame& frame : scene.frames) {
-    painter.drawRect(QRectF(frame.x, frame.y, frame.width, frame.height));
-  }
+  PaintLines(painter, scene);
   for (const plot::Trace& trace : scene.traces) {
     QVector<QPointF> points;
     points.reserve(static_cast<qsizetype>(trace.points.size()));
