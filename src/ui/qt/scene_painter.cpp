@@ -8,6 +8,7 @@
 #include <QPen>
 #include <QPointF>
 #include <QString>
+#include <QTextLayout>
 #include <QTransform>
 #include <QVector>
 
@@ -97,20 +98,26 @@ class DevicePixels {
   double dy_;
 };
 
+// A text shaped once: its width places it on its anchor, then the same
+// glyphs are drawn.
 void PaintLabel(QPainter& painter, const plot::Label& label, const QFont& regular,
                 const QFont& bold) {
-  const QFont& font = label.bold ? bold : regular;
-  const QString text = QString::fromUtf8(label.text);
-  const qreal width = QFontMetricsF(font).horizontalAdvance(text);
+  QTextLayout layout(QString::fromUtf8(label.text), label.bold ? bold : regular,
+                     painter.device());
+  layout.setCacheEnabled(true);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  if (!line.isValid()) return;
+  const qreal width = line.naturalTextWidth();
   const qreal shift = label.anchor == plot::Anchor::kStart    ? 0
                       : label.anchor == plot::Anchor::kMiddle ? -width / 2
                                                               : -width;
-  painter.setFont(font);
   painter.setPen(InkColor(label.ink));
   painter.save();
   painter.translate(label.at.x, label.at.y);
   if (label.vertical) painter.rotate(-90);
-  painter.drawText(QPointF(shift, 0), text);
+  line.draw(&painter, QPointF(shift, -line.ascent()));
   painter.restore();
 }
 
