@@ -39,7 +39,9 @@ struct FileLines {
 // Lines end with CR LF, or LF alone in a file that was edited.
 FileLines SplitLines(std::string_view text) {
   FileLines result;
-  result.lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+  // About the size of a data line; the vector grows when the lines are
+  // shorter (counting them first would read the text twice).
+  result.lines.reserve(text.size() / 16 + 16);
   const char* start = text.data();
   const char* const end = text.data() + text.size();
   while (start < end) {
@@ -176,11 +178,24 @@ constexpr std::size_t kMostFields = 3;
 std::size_t SplitFields(std::string_view line, std::string_view separator,
                         std::string_view* fields, std::size_t limit) {
   std::size_t found = 0;
+  if (separator.size() == 1) {
+    // One pass over the characters: a call to find each field costs more
+    // than the few characters of a number.
+    const char mark = separator.front();
+    const char* start = line.data();
+    const char* const end = start + line.size();
+    for (const char* p = start;; ++p) {
+      if (p != end && *p != mark) continue;
+      if (found == limit) return limit + 1;
+      fields[found++] = std::string_view(start, static_cast<std::size_t>(p - start));
+      if (p == end) return found;
+      start = p + 1;
+    }
+  }
   std::size_t start = 0;
   for (;;) {
     if (found == limit) return limit + 1;
-    const std::size_t at = separator.size() == 1 ? line.find(separator.front(), start)
-                                                 : line.find(separator, start);
+    const std::size_t at = line.find(separator, start);
     if (at == std::string_view::npos) {
       fields[found++] = line.substr(start);
       return found;
