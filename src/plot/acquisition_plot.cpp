@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <numeric>
 #include <optional>
 
 #include "acquisition/channel_protocol.hpp"
@@ -517,12 +516,20 @@ class Reader {
 
   static void Summarize(PlotChannel& channel) {
     if (channel.volts.empty()) return;
-    const auto [low, high] = std::minmax_element(channel.volts.begin(), channel.volts.end());
-    channel.minimum = *low;
-    channel.maximum = *high;
-    channel.peak_to_peak = *high - *low;
-    channel.mean = std::accumulate(channel.volts.begin(), channel.volts.end(), 0.0) /
-                   static_cast<double>(channel.volts.size());
+    // One pass, without a branch on the data: the first lowest and the last
+    // highest value, as minmax_element gives them, and the sum in order.
+    double low = channel.volts.front();
+    double high = low;
+    double sum = 0;
+    for (const double volts : channel.volts) {
+      low = volts < low ? volts : low;
+      high = volts < high ? high : volts;
+      sum += volts;
+    }
+    channel.minimum = low;
+    channel.maximum = high;
+    channel.peak_to_peak = high - low;
+    channel.mean = sum / static_cast<double>(channel.volts.size());
   }
 
   FileLines file_;
