@@ -14,9 +14,12 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "preview_window.hpp"
+#include "scene_painter.hpp"
 #include "support/acquisition_writing.hpp"
 #include "support/sim_scenario.hpp"
 #include "ui_test_main.hpp"
@@ -46,6 +49,23 @@ class PreviewTest : public QObject {
     for (int y = 0; y < image.height(); ++y) {
       for (int x = 0; x < image.width(); ++x) {
         if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) ++count;
+      }
+    }
+    return count;
+  }
+
+  // The pixels across a line drawn at device coordinate `at` (a row when
+  // `rows`, else a column), from `at - reach` to `at + reach`, at `along`:
+  // how many are of `ink`, or -1 when one is neither `ink` nor white (a
+  // line blurred over two pixels).
+  static int InkAcross(const QImage& image, bool rows, double at, int along, int reach, QRgb ink) {
+    int count = 0;
+    for (int k = static_cast<int>(at) - reach; k <= static_cast<int>(at) + reach; ++k) {
+      const QRgb pixel = (rows ? image.pixel(along, k) : image.pixel(k, along)) & 0xFFFFFF;
+      if (pixel == (ink & 0xFFFFFF)) {
+        ++count;
+      } else if (pixel != 0xFFFFFF) {
+        return -1;
       }
     }
     return count;
@@ -124,6 +144,42 @@ class PreviewTest : public QObject {
       const QImage image = window.grab().toImage();
       QVERIFY(CountPixelsOf(image, plot::InkColour(plot::Ink::kChannel0)) > 50);
       QVERIFY(CountPixelsOf(image, plot::InkColour(plot::Ink::kChannel1)) > 50);
+    }
+  }
+
+  // The ticks and the frames fill whole device pixels at every display
+  // scale, as wide as a one-pixel pen there: never a line blurred over two
+  // rows or columns of half its colour.
+  void LinesAreSharpAtEveryScale() {
+    PreviewWindow window;
+    window.OpenFile(two_);
+    window.resize(700, 460);
+    const plot::PlotScene scene = window.Scene();
+    const QRgb axis = plot::InkColour(plot::Ink::kAxis);
+    const plot::Frame& frame = scene.frames.front();
+    for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
+      const QImage image = SceneImage(scene, scale);
+      const int pen = std::max(1, static_cast<int>(std::lround(scale)));
+      int checked = 0;
+      for (const plot::Segment& tick : scene.segments) {
+        if (tick.ink != plot::Ink::kAxis) continue;
+        if (tick.from.y == tick.to.y && tick.to.x <= frame.x) {
+          // Left of the frame, between the values and the frame.
+          const int column = static_cast<int>((tick.from.x + tick.to.x) / 2 * scale);
+          QCOMPARE(InkAcross(image, true, tick.from.y * scale, column, 4, axis), pen);
+          ++checked;
+        } else if (tick.from.x == tick.to.x && tick.from.y >= frame.y + frame.height - 0.5) {
+          // Below the frame, above the times.
+          const int row = static_cast<int>((tick.from.y + tick.to.y) / 2 * scale);
+          QCOMPARE(InkAcross(image, false, tick.from.x * scale, row, 4, axis), pen);
+          ++checked;
+        }
+      }
+      QVERIFY(checked > 4);
+      // The frame's bottom edge, in a column between the ticks.
+      const int column = static_cast<int>((frame.x + 3) * scale);
+      QCOMPARE(InkAcross(image, true, (frame.y + frame.height) * scale,
+                         column, 3, axis), pen);
     }
   }
 
