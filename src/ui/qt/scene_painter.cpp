@@ -165,9 +165,6 @@ void PaintScene(QPainter& painter, const plot::PlotScene& scene) {
   }
   QFont regular = painter.font();
   regular.setPixelSize(static_cast<int>(scene.font_size));
-  // The labels are Latin text: no shaping beyond the font's own spacing
-  // (a script that needs shaping, in a file's name, still has it).
-  regular.setStyleStrategy(QFont::StyleStrategy(regular.styleStrategy() | QFont::PreferNoShaping));
   QFont bold = regular;
   bold.setBold(true);
   for (const plot::Label& label : scene.labels) PaintLabel(painter, label, regular, bold);
