@@ -4,8 +4,9 @@
 // the same time added to each round trip (200 µs: a LAN with a gateway on
 // it). One run measures both, alternately, and gives the ratio of their
 // mean times, and the calls each transfer made: RPCs to the gateway
-// (portmapper included), device_read calls among them, and the
-// controller's "++read" commands. Run:
+// (portmapper included), device_read calls among them, the writes of calls
+// that the program then waited on (calls sent together count once), and
+// the controller's "++read" commands. Run:
 //   build/bench/acq3091-gateway-bench
 
 #include <benchmark/benchmark.h>
@@ -44,12 +45,14 @@ void BM_TwoChannelsGatewayAgainstPrologixTcp(benchmark::State& state) {
   double controller_seconds = 0;
   long rpc_calls = 0;
   long device_reads = 0;
+  long rpc_waits = 0;
   long read_commands = 0;
   acq::TransferTimes times;
   times.bus_ending = [&](const acq::GpibBus& bus) {
     if (acq::GatewayCalls(bus) > 0) {
       rpc_calls = acq::GatewayCalls(bus);
       device_reads = acq::GatewayReadCalls(bus);
+      rpc_waits = acq::GatewaySends(bus);
     } else {
       read_commands = acq::ControllerReadCommands(bus);
     }
@@ -67,6 +70,7 @@ void BM_TwoChannelsGatewayAgainstPrologixTcp(benchmark::State& state) {
   state.counters["ratio"] = controller_seconds > 0 ? gateway_seconds / controller_seconds : 0;
   state.counters["rpc_calls"] = static_cast<double>(rpc_calls);
   state.counters["device_reads"] = static_cast<double>(device_reads);
+  state.counters["rpc_waits"] = static_cast<double>(rpc_waits);
   state.counters["read_commands"] = static_cast<double>(read_commands);
   std::filesystem::remove(window.file);
 }
