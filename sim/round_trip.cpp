@@ -2,6 +2,7 @@
 #include "round_trip.hpp"
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,10 @@
 #include <thread>
 
 namespace sim {
+
+RoundTrip::RoundTrip(long microseconds) : round_trip_(microseconds) {
+  if (Active()) prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+}
 
 void RoundTrip::Arrived(std::size_t bytes) {
   if (bytes == 0) return;

@@ -21,7 +21,9 @@ using RoundTripClock = std::chrono::steady_clock;
 
 class RoundTrip {
  public:
-  explicit RoundTrip(long microseconds) : round_trip_(microseconds) {}
+  // With a round trip, the process's timers are made exact: the system's
+  // default slack (50 µs) would add a fourth to a 200 µs round trip.
+  explicit RoundTrip(long microseconds);
 
   bool Active() const { return round_trip_.count() > 0; }
 
