@@ -77,7 +77,7 @@ void BM_TwoChannelsGatewayAgainstPrologixTcp(benchmark::State& state) {
 
 BENCHMARK(BM_TwoChannelsGatewayAgainstPrologixTcp)
     ->Arg(200)->Arg(0)
-    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
 }  // namespace
 
