@@ -224,7 +224,7 @@ GatewayResult DeviceLink::Write(std::string_view bytes, bool end, Deadline deadl
     if (last && read_follows && !read_ahead_ && Pending() == 0) {
       read_ahead_ = QueueRead(0, deadline);
     }
-    GatewayResult called = connection_->Send(deadline);
+    GatewayResult called = connection_->Send(ReplyDeadline(deadline));
     if (called.status == GatewayResult::Status::kDone) {
       called = connection_->Receive(xid, results, ReplyDeadline(deadline));
     } else {
@@ -257,16 +257,16 @@ std::uint32_t DeviceLink::QueueRead(std::size_t size, Deadline deadline) {
                             ReadArguments(link_, request, IoTimeoutMs(deadline), 0, 0, 0));
 }
 
-bool DeviceLink::TakeRead(const GatewayResult& called, const std::string& results,
-                          GatewayResult& outcome) {
+DeviceLink::Taken DeviceLink::TakeRead(const GatewayResult& called, const std::string& results,
+                                       GatewayResult& outcome) {
   if (called.status != GatewayResult::Status::kDone) {
     outcome = called;
-    return false;
+    return Taken::kFailed;
   }
   ReadResults read;
   if (!ReadReadResults(results, read)) {
     outcome = Garbled();
-    return false;
+    return Taken::kFailed;
   }
   if (used_ == arrived_.size()) {
     arrived_.clear();
@@ -278,9 +278,9 @@ bool DeviceLink::TakeRead(const GatewayResult& called, const std::string& result
   arrived_ += read.data;
   if (read.error != kNoError) {
     outcome = Refused(read.error, 0);
-    return false;
+    return Taken::kEnded;
   }
-  return true;
+  return Taken::kMore;
 }
 
 GatewayResult DeviceLink::Read(char* buffer, std::size_t size, Deadline deadline) {
@@ -298,15 +298,16 @@ GatewayResult DeviceLink::Read(char* buffer, std::size_t size, Deadline deadline
       called = connection_->Receive(xid, results, ReplyDeadline(deadline));
     } else {
       const std::uint32_t xid = QueueRead(size, deadline);
-      called = connection_->Send(deadline);
+      called = connection_->Send(ReplyDeadline(deadline));
       if (called.status == GatewayResult::Status::kDone) {
         called = connection_->Receive(xid, results, ReplyDeadline(deadline));
       }
     }
-    if (!TakeRead(called, results, outcome)) {
-      if (called.status != GatewayResult::Status::kDone || outcome.status == GatewayResult::Status::kFailed) {
-        return outcome;
-      }
+    const Taken taken = TakeRead(called, results, outcome);
+    if (taken == Taken::kFailed) {
+      return outcome;
+    }
+    if (taken == Taken::kEnded) {
       break;
     }
   }

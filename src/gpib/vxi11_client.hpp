@@ -135,9 +135,11 @@ class DeviceLink {
   GatewayResult ErrorReply(std::uint32_t xid, Deadline deadline);
   // A device_read for the rest of `size` bytes, queued; its number.
   std::uint32_t QueueRead(std::size_t size, Deadline deadline);
-  // Takes a device_read's reply in; false, with what Read gives back in
-  // `outcome`, when the read ends there.
-  bool TakeRead(const GatewayResult& called, const std::string& results, GatewayResult& outcome);
+  // Takes a device_read's reply in. kEnded: the gateway's error ends the
+  // read, the bytes it brought given out; kFailed: no bytes given out. In
+  // both, `outcome` says how the read ended.
+  enum class Taken { kMore, kEnded, kFailed };
+  Taken TakeRead(const GatewayResult& called, const std::string& results, GatewayResult& outcome);
   std::size_t Pending() const { return arrived_.size() - used_; }
 
   std::unique_ptr<RpcConnection> connection_;
@@ -162,7 +164,7 @@ DeviceLink::Closing DeviceLink::ClearLocalDestroy(NextDeadline deadline) {
       connection_->Queue(kDeviceLocal, GenericArguments(link_, 0, 0, io_timeout));
   const std::uint32_t destroy = connection_->Queue(kDestroyLink, LinkArguments(link_));
   Closing closing;
-  const GatewayResult sent = connection_->Send(first);
+  const GatewayResult sent = connection_->Send(ReplyDeadline(first));
   if (sent.status != GatewayResult::Status::kDone) {
     closing.clear = sent;
     closing.local = sent;
