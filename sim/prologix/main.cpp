@@ -106,13 +106,13 @@ class Output {
   Output(int fd, bool socket, const Options& options)
       : fd_(fd), socket_(socket), options_(options) {}
 
-  // An answer to a read (`instrument_data`) gives way to whatever the program
-  // sends meanwhile: the rest of it is abandoned, as a controller abandons a
-  // read when its host speaks.
   // Bytes taken in while a line waited for its round trip: the program has
   // spoken, as much as bytes waiting on the line.
   void SetWaiting(const std::deque<std::string>* taken_in) { taken_in_ = taken_in; }
 
+  // An answer to a read (`instrument_data`) gives way to whatever the program
+  // sends meanwhile: the rest of it is abandoned, as a controller abandons a
+  // read when its host speaks.
   // What the program has been sent reaches it; then the line can go.
   void HangUp() { LetTheProgramRead(); }
 
