@@ -21,11 +21,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "../round_trip.hpp"
 #include "controller.hpp"
 
 namespace {
@@ -52,7 +54,7 @@ struct Options {
   long chunk_pause_us = 300;  // ...with this pause after each
   long drop_after = -1;     // closes the line after this many bytes of the instrument's
   bool hang_up_after_setup = false;  // closes the line once it has told its address
-  long round_trip_us = 0;   // before carrying out what one read from the line brought
+  long round_trip_us = 0;   // a line is carried out this long after it came
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -103,6 +105,10 @@ class Output {
 
   Output(int fd, bool socket, const Options& options)
       : fd_(fd), socket_(socket), options_(options) {}
+
+  // Bytes taken in while a line waited for its round trip: the program has
+  // spoken, as much as bytes waiting on the line.
+  void SetWaiting(const std::deque<std::string>* taken_in) { taken_in_ = taken_in; }
 
   // An answer to a read (`instrument_data`) gives way to whatever the program
   // sends meanwhile: the rest of it is abandoned, as a controller abandons a
@@ -155,7 +161,10 @@ class Output {
         if (errno == EINTR) continue;
         return Sent::kGone;
       }
-      if (interruptible && (wanted.revents & POLLIN) != 0) return Sent::kInterrupted;
+      if (interruptible && ((wanted.revents & POLLIN) != 0 ||
+                            (taken_in_ != nullptr && !taken_in_->empty()))) {
+        return Sent::kInterrupted;
+      }
       if ((wanted.revents & POLLOUT) == 0) return Sent::kGone;
       const ssize_t n = socket_ ? send(fd_, data, size, MSG_NOSIGNAL) : write(fd_, data, size);
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -169,6 +178,7 @@ class Output {
   int fd_;
   bool socket_;
   const Options& options_;
+  const std::deque<std::string>* taken_in_ = nullptr;
   Clock::time_point line_free_at_;
   long data_sent_ = 0;
 };
@@ -207,13 +217,20 @@ bool Serve(int fd, bool socket, const Options& options, std::string received) {
       }
     }
   }
+  // What came while a line waited for its round trip, to be read next.
+  sim::RoundTrip round_trip(options.round_trip_us);
+  round_trip.Arrived(received.size());
+  std::deque<std::string> taken_in;
+  output.SetWaiting(&taken_in);
+  std::uint64_t stream_end = received.size();
   for (;;) {
     std::vector<sim::Line> lines;
     if (!options.silent) reader.Add(received.data(), received.size(), lines);
-    if (options.round_trip_us > 0 && !lines.empty()) {
-      std::this_thread::sleep_for(std::chrono::microseconds(options.round_trip_us));
-    }
+    const auto due = round_trip.Active() ? round_trip.DueFor(stream_end - 1) : Clock::now();
     for (const sim::Line& line : lines) {
+      round_trip.WaitUntil(fd, due, [&taken_in](const char* bytes, std::size_t size) {
+        taken_in.emplace_back(bytes, size);
+      });
       if (options.delay_ms > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(options.delay_ms));
       }
@@ -231,12 +248,19 @@ bool Serve(int fd, bool socket, const Options& options, std::string received) {
         return true;
       }
     }
-    const ssize_t n = ReadSome(fd, buffer, sizeof buffer, -1);
-    if (n == 0) {
-      controller.Log("close");
-      return false;
+    if (!taken_in.empty()) {
+      received = std::move(taken_in.front());
+      taken_in.pop_front();
+    } else {
+      const ssize_t n = ReadSome(fd, buffer, sizeof buffer, -1);
+      if (n == 0) {
+        controller.Log("close");
+        return false;
+      }
+      received.assign(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+      round_trip.Arrived(received.size());
     }
-    received.assign(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    stream_end += received.size();
   }
 }
 

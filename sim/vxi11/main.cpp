@@ -24,6 +24,7 @@
 #include <string>
 #include <thread>
 
+#include "../round_trip.hpp"
 #include "gateway.hpp"
 
 namespace {
@@ -45,7 +46,7 @@ struct Options {
   sim::GatewayFaults faults;
   long drop_after = -1;   // the line closed mid-reply once this many bytes of the instrument's went out
   long fragment = 0;      // replies cut into fragments of this size
-  long round_trip_us = 0; // each reply waits this long
+  long round_trip_us = 0; // a reply is due this long after its call came
   bool silent = false;    // takes calls and answers none
 };
 
@@ -110,26 +111,53 @@ std::string Record(const std::string& message, long fragment) {
   return bytes;
 }
 
-// Reads one record; false when the line closed or the record is broken.
-bool ReadRecord(int fd, std::string& pending, std::string& record) {
-  record.clear();
-  for (;;) {
-    while (pending.size() >= 4) {
-      const std::uint32_t mark = sim::Word(pending, 0);
-      const std::size_t size = mark & ~kLastFragment;
-      if (size > (1u << 24)) return false;
-      if (pending.size() < 4 + size) break;
-      record.append(pending, 4, size);
-      pending.erase(0, 4 + size);
-      if ((mark & kLastFragment) != 0) return true;
+// The calls coming in on one connection, each with the time its reply is due
+// (now, without --round-trip-us).
+class CallReader {
+ public:
+  CallReader(int fd, long round_trip_us) : fd_(fd), round_trip_(round_trip_us) {}
+
+  // Reads one record; false when the line closed or the record is broken.
+  bool Next(std::string& record, sim::RoundTripClock::time_point& due) {
+    record.clear();
+    for (;;) {
+      while (pending_.size() >= 4) {
+        const std::uint32_t mark = sim::Word(pending_, 0);
+        const std::size_t size = mark & ~kLastFragment;
+        if (size > (1u << 24)) return false;
+        if (pending_.size() < 4 + size) break;
+        record.append(pending_, 4, size);
+        pending_.erase(0, 4 + size);
+        consumed_ += 4 + size;
+        if ((mark & kLastFragment) != 0) {
+          due = round_trip_.Active() ? round_trip_.DueFor(consumed_ - 1)
+                                     : sim::RoundTripClock::now();
+          return true;
+        }
+      }
+      char buffer[16384];
+      const ssize_t n = read(fd_, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      round_trip_.Arrived(static_cast<std::size_t>(n));
+      pending_.append(buffer, static_cast<std::size_t>(n));
     }
-    char buffer[16384];
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    pending.append(buffer, static_cast<std::size_t>(n));
   }
-}
+
+  // Waits until a reply is due, taking in the calls that come meanwhile.
+  void WaitUntil(sim::RoundTripClock::time_point due) {
+    if (!round_trip_.Active()) return;
+    round_trip_.WaitUntil(fd_, due, [this](const char* bytes, std::size_t size) {
+      pending_.append(bytes, size);
+    });
+  }
+
+ private:
+  int fd_;
+  sim::RoundTrip round_trip_;
+  std::string pending_;
+  std::uint64_t consumed_ = 0;  // bytes of the stream taken out of `pending_`
+};
 
 // A call's parts: its number, program, procedure and arguments (after the
 // credentials and the verifier). False when it is not a call.
@@ -171,9 +199,10 @@ std::string Reply(std::uint32_t xid, std::uint32_t accept_state, const std::stri
 
 // The portmapper: GETPORT for the core channel over TCP gives `core_port`.
 void ServePortmapper(int fd, const Options& options, int core_port) {
-  std::string pending;
+  CallReader calls(fd, options.round_trip_us);
   std::string record;
-  while (ReadRecord(fd, pending, record)) {
+  sim::RoundTripClock::time_point due;
+  while (calls.Next(record, due)) {
     Call call;
     if (!ParseCall(record, call) || options.silent) continue;
     std::string results;
@@ -187,6 +216,7 @@ void ServePortmapper(int fd, const Options& options, int core_port) {
     } else if (call.procedure != 0) {
       state = 3;  // PROC_UNAVAIL
     }
+    calls.WaitUntil(due);
     const std::string reply = Record(Reply(call.xid, state, results), 0);
     if (!SendAll(fd, reply.data(), reply.size())) return;
   }
@@ -197,9 +227,10 @@ void ServeCore(int fd, const Options& options) {
   sim::Gateway gateway(options.faults);
   gateway.Open(sim::ParseScenario(std::getenv("ACQ3091_SIM")));
   gateway.Log("open");
-  std::string pending;
+  CallReader calls(fd, options.round_trip_us);
   std::string record;
-  while (ReadRecord(fd, pending, record)) {
+  sim::RoundTripClock::time_point due;
+  while (calls.Next(record, due)) {
     Call call;
     if (!ParseCall(record, call) || options.silent) continue;
     std::string results;
@@ -209,9 +240,7 @@ void ServeCore(int fd, const Options& options) {
     } else if (!gateway.Execute(call.procedure, call.arguments, results)) {
       state = 3;
     }
-    if (options.round_trip_us > 0) {
-      std::this_thread::sleep_for(std::chrono::microseconds(options.round_trip_us));
-    }
+    calls.WaitUntil(due);
     const std::string reply = Record(Reply(call.xid, state, results), options.fragment);
     if (options.drop_after >= 0 && gateway.DataSent() > options.drop_after) {
       // Half the reply, then the line goes.

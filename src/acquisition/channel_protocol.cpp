@@ -22,10 +22,15 @@ constexpr int kModelPosition = 2;
 constexpr int kDigitPosition = 4;
 constexpr char kExpectedModel = '1';
 
-// Copies a command's 101-byte image over the buffer and writes its first byte.
-void WriteCommand(Instrument& instrument, CommandBuffer& buffer, char letter) {
+// Copies a command's 101-byte image over the buffer.
+void PutCommand(CommandBuffer& buffer, char letter) {
   buffer.fill('\0');
   buffer[0] = letter;
+}
+
+// ...and writes its first byte.
+void WriteCommand(Instrument& instrument, CommandBuffer& buffer, char letter) {
+  PutCommand(buffer, letter);
   instrument.bus.Ibwrt(instrument.device, buffer.data(), 1);
 }
 
@@ -86,8 +91,9 @@ void SendHandshake(Instrument& instrument, CommandBuffer& buffer) {
 }
 
 std::int32_t ReadChannelHeader(Instrument& instrument, CommandBuffer& buffer, bool check_model) {
-  WriteCommand(instrument, buffer, 'T');
-  Read(instrument, buffer, kHeaderSize);
+  // The header's read follows the write whatever its status.
+  PutCommand(buffer, 'T');
+  instrument.bus.WriteThenRead(instrument.device, buffer.data(), 1, buffer.data(), kHeaderSize);
   if (check_model && buffer[kModelPosition] != kExpectedModel) {
     ShowNotice("Mauvais modèle");
   }
@@ -155,8 +161,7 @@ ChannelScales DeriveScales(const ParameterBlock& block) {
 }
 
 void CloseInstrument(Instrument& instrument) {
-  instrument.bus.Ibclr(instrument.device);
-  instrument.bus.Ibonl(instrument.device, 0);
+  instrument.bus.ClearThenOffline(instrument.device);
 }
 
 }  // namespace acq

@@ -51,6 +51,22 @@ class GpibBus {
   virtual int Ibwrt(int ud, const void* buffer, std::size_t count) = 0;
   virtual BusStatus Status() const = 0;
 
+  // Ibwrt of `command`, then Ibrd of `count` bytes into `buffer` (which may
+  // hold the command): the two calls one after the other, the status the
+  // read's. A bus whose answers come back a network's round trip later (a
+  // gateway) sends the read's request with the write's and waits once; each
+  // call still ends as it would alone.
+  virtual int WriteThenRead(int ud, const void* command, std::size_t command_count, void* buffer,
+                            std::size_t count) {
+    Ibwrt(ud, command, command_count);
+    return Ibrd(ud, buffer, count);
+  }
+  // Ibclr, then Ibonl(ud, 0), likewise: a gateway sends both with one wait.
+  virtual int ClearThenOffline(int ud) {
+    Ibclr(ud);
+    return Ibonl(ud, 0);
+  }
+
   // What a fatal failure gives back before the program ends: the driver
   // library's reference, which an ordinary end of the bus keeps for the next
   // transfer, or the controller's port.

@@ -29,10 +29,14 @@ class GatewayBus final : public GpibBus {
   int Ibrd(int ud, void* buffer, std::size_t count) override;
   int Ibwrt(int ud, const void* buffer, std::size_t count) override;
   BusStatus Status() const override { return status_; }
+  int WriteThenRead(int ud, const void* command, std::size_t command_count, void* buffer,
+                    std::size_t count) override;
+  int ClearThenOffline(int ud) override;
   void ReleaseAtFailure() override { Close(); }
 
   long Calls() const { return link_ != nullptr ? link_->Calls() : calls_; }
   long ReadCalls() const { return link_ != nullptr ? link_->ReadCalls() : read_calls_; }
+  long Sends() const { return link_ != nullptr ? link_->Sends() : sends_; }
 
  private:
   int Finish(std::int32_t status, std::int32_t error, long long count) {
@@ -70,6 +74,7 @@ class GatewayBus final : public GpibBus {
     if (link_ != nullptr) {
       calls_ = link_->Calls();
       read_calls_ = link_->ReadCalls();
+      sends_ = link_->Sends();
       link_.reset();
     }
   }
@@ -82,12 +87,14 @@ class GatewayBus final : public GpibBus {
   bool end_on_last_byte_ = true;
   long calls_ = 0;  // of the last link, kept once it is closed
   long read_calls_ = 0;
+  long sends_ = 0;
 };
 
 int GatewayBus::Ibdev(int board, int pad, int sad, int tmo, int eot, int eos) {
   Close();
   calls_ = 0;
   read_calls_ = 0;
+  sends_ = 0;
   if (const auto refusal = IbdevRefusal(board, pad, sad, tmo, eos)) {
     Finish(ERR, *refusal, 0);
     return -1;
@@ -140,6 +147,32 @@ int GatewayBus::Ibwrt(int ud, const void* buffer, std::size_t count) {
   if (size < 0 || (buffer == nullptr && size > 0)) return Finish(ERR, kEarg, 0);
   const std::string_view bytes(static_cast<const char*>(buffer), static_cast<std::size_t>(size));
   return Outcome(link_->Write(bytes, end_on_last_byte_, CallDeadline()), size, true);
+}
+
+// The read's request goes out with the write's last piece; the write ends
+// as Ibwrt's, then Ibrd takes the read's reply with its own time.
+int GatewayBus::WriteThenRead(int ud, const void* command, std::size_t command_count,
+                              void* buffer, std::size_t count) {
+  const auto size = static_cast<long long>(command_count);
+  const auto wanted = static_cast<long long>(count);
+  if (!Open(ud) || size < 0 || (command == nullptr && size > 0) || wanted < 0 ||
+      (buffer == nullptr && wanted > 0)) {
+    return GpibBus::WriteThenRead(ud, command, command_count, buffer, count);
+  }
+  const std::string_view bytes(static_cast<const char*>(command), static_cast<std::size_t>(size));
+  Outcome(link_->Write(bytes, end_on_last_byte_, CallDeadline(), true), size, true);
+  return Ibrd(ud, buffer, count);
+}
+
+// device_clear, device_local and destroy_link in one write; each ends as
+// Ibclr's and Ibonl's, each reply waited for as long as that call would.
+int GatewayBus::ClearThenOffline(int ud) {
+  if (!Open(ud)) return GpibBus::ClearThenOffline(ud);
+  const vxi11::DeviceLink::Closing closing =
+      link_->ClearLocalDestroy([this] { return CallDeadline(); });
+  Outcome(closing.clear, 0, false);
+  Close();
+  return Outcome(closing.local, 0, false);
 }
 
 }  // namespace
@@ -196,6 +229,11 @@ std::unique_ptr<GpibBus> OpenGatewayBus(const BusChoice& setting, const Controll
 long GatewayCalls(const GpibBus& bus) {
   const auto* gateway = dynamic_cast<const GatewayBus*>(&bus);
   return gateway != nullptr ? gateway->Calls() : 0;
+}
+
+long GatewaySends(const GpibBus& bus) {
+  const auto* gateway = dynamic_cast<const GatewayBus*>(&bus);
+  return gateway != nullptr ? gateway->Sends() : 0;
 }
 
 long GatewayReadCalls(const GpibBus& bus) {

@@ -39,5 +39,8 @@ std::unique_ptr<GpibBus> OpenGatewayBus(const BusChoice& setting, const Controll
 // ibdev, and the device_read calls among them; 0 for a bus of another kind.
 long GatewayCalls(const GpibBus& bus);
 long GatewayReadCalls(const GpibBus& bus);
+// The waits for the gateway since the last ibdev: the writes of calls, each
+// followed by a wait for their replies (calls sent together, one wait).
+long GatewaySends(const GpibBus& bus);
 
 }  // namespace acq

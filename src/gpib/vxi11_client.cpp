@@ -37,20 +37,6 @@ GatewayResult FromPort(const PortResult& result) {
   return {GatewayResult::Status::kFailed, 0, result.system_error};
 }
 
-// What the gateway is given to wait, in milliseconds: the time left until
-// the deadline, at least 1.
-std::uint32_t IoTimeout(Deadline deadline) {
-  if (deadline == Deadline::max()) {
-    return 0x7FFFFFFF;
-  }
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return static_cast<std::uint32_t>(std::clamp<long long>(left, 1, 0x7FFFFFFF));
-}
-
-Deadline ReplyDeadline(Deadline deadline) {
-  return deadline == Deadline::max() ? deadline : deadline + kReplyGrace;
-}
-
 // A gateway's error, with its code; its timeout is a timeout.
 GatewayResult Refused(std::int32_t error, std::size_t bytes) {
   return {error == kIoTimeout ? GatewayResult::Status::kTimedOut : GatewayResult::Status::kRefused,
@@ -67,6 +53,18 @@ std::unique_ptr<BytePort> Connect(const std::string& host, int port, Deadline de
 }
 
 }  // namespace
+
+std::uint32_t IoTimeoutMs(Deadline deadline) {
+  if (deadline == Deadline::max()) {
+    return 0x7FFFFFFF;
+  }
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<std::uint32_t>(std::clamp<long long>(left, 1, 0x7FFFFFFF));
+}
+
+Deadline ReplyDeadline(Deadline deadline) {
+  return deadline == Deadline::max() ? deadline : deadline + kReplyGrace;
+}
 
 int GarbledReplyErrorNumber() {
 #if defined(_WIN32)
@@ -85,12 +83,45 @@ RpcConnection::RpcConnection(std::unique_ptr<BytePort> port, std::uint32_t progr
 
 GatewayResult RpcConnection::Call(std::uint32_t procedure, std::string_view arguments,
                                   std::string& results, Deadline deadline) {
+  const std::uint32_t xid = Queue(procedure, arguments);
+  const GatewayResult sent = Send(deadline);
+  if (sent.status != GatewayResult::Status::kDone) {
+    return sent;
+  }
+  return Receive(xid, results, deadline);
+}
+
+std::uint32_t RpcConnection::Queue(std::uint32_t procedure, std::string_view arguments) {
   const std::uint32_t xid = next_xid_++;
-  const std::string call = RecordMarked(CallMessage(xid, program_, version_, procedure, arguments));
+  queued_ += RecordMarked(CallMessage(xid, program_, version_, procedure, arguments));
   ++calls_;
-  const PortResult sent = port_->Write(call.data(), call.size(), deadline);
+  return xid;
+}
+
+GatewayResult RpcConnection::Send(Deadline deadline) {
+  ++sends_;
+  const PortResult sent = port_->Write(queued_.data(), queued_.size(), deadline);
+  queued_.clear();
   if (sent.status != PortResult::Status::kDone) {
     return FromPort(sent);
+  }
+  return {};
+}
+
+GatewayResult RpcConnection::Receive(std::uint32_t xid, std::string& results, Deadline deadline) {
+  const auto answer = [&results](const Reply& reply) {
+    if (reply.status != Reply::Status::kSuccess) {
+      return Garbled();
+    }
+    results.assign(reply.results);
+    return GatewayResult{};
+  };
+  for (auto kept = kept_.begin(); kept != kept_.end(); ++kept) {
+    if (kept->first == xid) {
+      const std::string record = std::move(kept->second);
+      kept_.erase(kept);
+      return answer(ReadReply(record));
+    }
   }
   char chunk[kChunk];
   for (;;) {
@@ -100,13 +131,14 @@ GatewayResult RpcConnection::Call(std::uint32_t procedure, std::string_view argu
         return Garbled();
       }
       if (reply.xid != xid) {
-        continue;  // the late reply of a call that gave up
+        // A later call's, sent already (numbers go up by one from `xid`),
+        // is kept; an earlier one's is the late reply of a call that gave up.
+        if (reply.xid - xid < next_xid_ - xid) {
+          kept_.emplace_back(reply.xid, std::move(*record));
+        }
+        continue;
       }
-      if (reply.status != Reply::Status::kSuccess) {
-        return Garbled();
-      }
-      results.assign(reply.results);
-      return {};
+      return answer(reply);
     }
     if (records_.Broken()) {
       return Garbled();
@@ -179,17 +211,25 @@ GatewayResult DeviceLink::Open(const std::string& host, int portmapper_port,
   return {};
 }
 
-GatewayResult DeviceLink::Write(std::string_view bytes, bool end, Deadline deadline) {
+GatewayResult DeviceLink::Write(std::string_view bytes, bool end, Deadline deadline,
+                                bool read_follows) {
   std::size_t at = 0;
   std::string results;
   do {
     const std::size_t piece = std::min<std::size_t>(bytes.size() - at, largest_write_);
     const bool last = at + piece == bytes.size();
-    const GatewayResult called = connection_->Call(
-        kDeviceWrite,
-        WriteArguments(link_, IoTimeout(deadline), 0, last && end ? kFlagEnd : 0,
-                       bytes.substr(at, piece)),
-        results, ReplyDeadline(deadline));
+    const std::uint32_t xid = connection_->Queue(
+        kDeviceWrite, WriteArguments(link_, IoTimeoutMs(deadline), 0, last && end ? kFlagEnd : 0,
+                                     bytes.substr(at, piece)));
+    if (last && read_follows && !read_ahead_ && Pending() == 0) {
+      read_ahead_ = QueueRead(0, deadline);
+    }
+    GatewayResult called = connection_->Send(ReplyDeadline(deadline));
+    if (called.status == GatewayResult::Status::kDone) {
+      called = connection_->Receive(xid, results, ReplyDeadline(deadline));
+    } else {
+      read_ahead_.reset();  // it did not go out
+    }
     if (called.status != GatewayResult::Status::kDone) {
       return {called.status, at, called.code};
     }
@@ -209,6 +249,40 @@ GatewayResult DeviceLink::Write(std::string_view bytes, bool end, Deadline deadl
   return {GatewayResult::Status::kDone, at, 0};
 }
 
+std::uint32_t DeviceLink::QueueRead(std::size_t size, Deadline deadline) {
+  const auto request = static_cast<std::uint32_t>(
+      std::clamp<std::size_t>(size - std::min(size, Pending()), kReadRequest, kLargestRecord / 2));
+  ++read_calls_;
+  return connection_->Queue(kDeviceRead,
+                            ReadArguments(link_, request, IoTimeoutMs(deadline), 0, 0, 0));
+}
+
+DeviceLink::Taken DeviceLink::TakeRead(const GatewayResult& called, const std::string& results,
+                                       GatewayResult& outcome) {
+  if (called.status != GatewayResult::Status::kDone) {
+    outcome = called;
+    return Taken::kFailed;
+  }
+  ReadResults read;
+  if (!ReadReadResults(results, read)) {
+    outcome = Garbled();
+    return Taken::kFailed;
+  }
+  if (used_ == arrived_.size()) {
+    arrived_.clear();
+    used_ = 0;
+  } else if (used_ > arrived_.size() / 2) {
+    arrived_.erase(0, used_);
+    used_ = 0;
+  }
+  arrived_ += read.data;
+  if (read.error != kNoError) {
+    outcome = Refused(read.error, 0);
+    return Taken::kEnded;
+  }
+  return Taken::kMore;
+}
+
 GatewayResult DeviceLink::Read(char* buffer, std::size_t size, Deadline deadline) {
   GatewayResult outcome;
   std::string results;
@@ -217,29 +291,23 @@ GatewayResult DeviceLink::Read(char* buffer, std::size_t size, Deadline deadline
       outcome = {GatewayResult::Status::kTimedOut, 0, 0};
       break;
     }
-    const auto request = static_cast<std::uint32_t>(
-        std::clamp<std::size_t>(size - Pending(), kReadRequest, kLargestRecord / 2));
-    ++read_calls_;
-    const GatewayResult called =
-        connection_->Call(kDeviceRead, ReadArguments(link_, request, IoTimeout(deadline), 0, 0, 0),
-                          results, ReplyDeadline(deadline));
-    if (called.status != GatewayResult::Status::kDone) {
-      return called;
+    GatewayResult called;
+    if (read_ahead_) {
+      const std::uint32_t xid = *read_ahead_;
+      read_ahead_.reset();
+      called = connection_->Receive(xid, results, ReplyDeadline(deadline));
+    } else {
+      const std::uint32_t xid = QueueRead(size, deadline);
+      called = connection_->Send(ReplyDeadline(deadline));
+      if (called.status == GatewayResult::Status::kDone) {
+        called = connection_->Receive(xid, results, ReplyDeadline(deadline));
+      }
     }
-    ReadResults read;
-    if (!ReadReadResults(results, read)) {
-      return Garbled();
+    const Taken taken = TakeRead(called, results, outcome);
+    if (taken == Taken::kFailed) {
+      return outcome;
     }
-    if (used_ == arrived_.size()) {
-      arrived_.clear();
-      used_ = 0;
-    } else if (used_ > arrived_.size() / 2) {
-      arrived_.erase(0, used_);
-      used_ = 0;
-    }
-    arrived_ += read.data;
-    if (read.error != kNoError) {
-      outcome = Refused(read.error, 0);
+    if (taken == Taken::kEnded) {
       break;
     }
   }
@@ -270,13 +338,27 @@ GatewayResult DeviceLink::CallForError(std::uint32_t procedure, std::string_view
   return error == kNoError ? GatewayResult{} : Refused(error, 0);
 }
 
+GatewayResult DeviceLink::ErrorReply(std::uint32_t xid, Deadline deadline) {
+  std::string results;
+  const GatewayResult called = connection_->Receive(xid, results, deadline);
+  if (called.status != GatewayResult::Status::kDone) {
+    return called;
+  }
+  std::int32_t error = 0;
+  if (!ReadErrorResults(results, error)) {
+    return Garbled();
+  }
+  return error == kNoError ? GatewayResult{} : Refused(error, 0);
+}
+
 GatewayResult DeviceLink::Generic(std::uint32_t procedure, Deadline deadline) {
-  return CallForError(procedure, GenericArguments(link_, 0, 0, IoTimeout(deadline)), deadline);
+  return CallForError(procedure, GenericArguments(link_, 0, 0, IoTimeoutMs(deadline)), deadline);
 }
 
 GatewayResult DeviceLink::Clear(Deadline deadline) {
   arrived_.clear();
   used_ = 0;
+  read_ahead_.reset();  // its reply, if it comes, is dropped as a late one
   return Generic(kDeviceClear, deadline);
 }
 

@@ -5,12 +5,17 @@
 // (create_link, device_write, device_read, device_clear, device_local,
 // destroy_link). Each call waits for its reply until a deadline; a reply
 // that comes after its call gave up is recognised by its number and dropped.
+// Calls may go out together in one write, their replies taken in order
+// after (one round trip for all when the gateway is far).
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "gpib/byte_port.hpp"
 #include "gpib/vxi11_xdr.hpp"
@@ -33,6 +38,13 @@ struct GatewayResult {
 // The system's error number for a reply the program cannot read.
 int GarbledReplyErrorNumber();
 
+// What the gateway is given to wait, in milliseconds: the time left until
+// `deadline`, at least 1.
+std::uint32_t IoTimeoutMs(Deadline deadline);
+// How long the program waits for a reply: the gateway's own time and a
+// second more, so that the gateway's timeout comes back in a reply.
+Deadline ReplyDeadline(Deadline deadline);
+
 // One TCP connection to one RPC program.
 class RpcConnection {
  public:
@@ -41,7 +53,20 @@ class RpcConnection {
   // Calls `procedure` and gives its results.
   GatewayResult Call(std::uint32_t procedure, std::string_view arguments, std::string& results,
                      Deadline deadline);
+
+  // A call that goes out with the next Send, all in one write; its number,
+  // for Receive.
+  std::uint32_t Queue(std::uint32_t procedure, std::string_view arguments);
+  // Writes the calls queued.
+  GatewayResult Send(Deadline deadline);
+  // Waits for the reply to call `xid` and gives its results. Replies to
+  // earlier calls are dropped; a reply to a later call sent already is kept
+  // for its own Receive.
+  GatewayResult Receive(std::uint32_t xid, std::string& results, Deadline deadline);
+
   long Calls() const { return calls_; }
+  // The writes of calls, each followed by a wait for their replies.
+  long Sends() const { return sends_; }
 
  private:
   std::unique_ptr<BytePort> port_;
@@ -49,7 +74,10 @@ class RpcConnection {
   std::uint32_t version_;
   std::uint32_t next_xid_;
   RecordReader records_;
+  std::string queued_;  // records of calls not yet written
+  std::vector<std::pair<std::uint32_t, std::string>> kept_;  // replies come before their Receive
   long calls_ = 0;
+  long sends_ = 0;
 };
 
 // Asks the portmapper on `host`:`portmapper_port` for the TCP port of the
@@ -67,8 +95,11 @@ class DeviceLink {
                             std::unique_ptr<DeviceLink>& link);
 
   // Writes `bytes` in pieces the gateway takes (its maxRecvSize), END with
-  // the last one when `end`.
-  GatewayResult Write(std::string_view bytes, bool end, Deadline deadline);
+  // the last one when `end`. When `read_follows`, a device_read goes out
+  // with the last piece, its reply taken by the next Read: the caller reads
+  // whatever the write's outcome, as it would have after it.
+  GatewayResult Write(std::string_view bytes, bool end, Deadline deadline,
+                      bool read_follows = false);
   // Gives `size` bytes from what earlier reads brought and, when that runs
   // short, from new device_read calls, each asking for the whole message.
   GatewayResult Read(char* buffer, std::size_t size, Deadline deadline);
@@ -76,8 +107,19 @@ class DeviceLink {
   GatewayResult Clear(Deadline deadline);
   GatewayResult Local(Deadline deadline);
   GatewayResult Destroy(Deadline deadline);
+  // device_clear, device_local and destroy_link sent together, the wait for
+  // each reply bounded by `deadline()` read when the one before it came (as
+  // for three calls one after the other); no wait for destroy_link's reply
+  // when device_local's failed on the line.
+  struct Closing {
+    GatewayResult clear;
+    GatewayResult local;
+  };
+  template <typename NextDeadline>
+  Closing ClearLocalDestroy(NextDeadline deadline);
 
   long Calls() const { return connection_->Calls() + 1; }  // with the portmapper's
+  long Sends() const { return connection_->Sends() + 1; }
   long ReadCalls() const { return read_calls_; }
   std::uint32_t LargestWrite() const { return largest_write_; }
 
@@ -89,6 +131,15 @@ class DeviceLink {
   // One call whose reply is the gateway's error code alone.
   GatewayResult CallForError(std::uint32_t procedure, std::string_view arguments,
                              Deadline deadline);
+  // The reply to a call that answers with its error code alone.
+  GatewayResult ErrorReply(std::uint32_t xid, Deadline deadline);
+  // A device_read for the rest of `size` bytes, queued; its number.
+  std::uint32_t QueueRead(std::size_t size, Deadline deadline);
+  // Takes a device_read's reply in. kEnded: the gateway's error ends the
+  // read, the bytes it brought given out; kFailed: no bytes given out. In
+  // both, `outcome` says how the read ended.
+  enum class Taken { kMore, kEnded, kFailed };
+  Taken TakeRead(const GatewayResult& called, const std::string& results, GatewayResult& outcome);
   std::size_t Pending() const { return arrived_.size() - used_; }
 
   std::unique_ptr<RpcConnection> connection_;
@@ -97,6 +148,34 @@ class DeviceLink {
   std::string arrived_;  // bytes read, from `used_` on not yet given out
   std::size_t used_ = 0;
   long read_calls_ = 0;
+  std::optional<std::uint32_t> read_ahead_;  // a device_read sent, its reply not yet taken
 };
+
+template <typename NextDeadline>
+DeviceLink::Closing DeviceLink::ClearLocalDestroy(NextDeadline deadline) {
+  arrived_.clear();
+  used_ = 0;
+  read_ahead_.reset();
+  const Deadline first = deadline();
+  const std::uint32_t io_timeout = IoTimeoutMs(first);
+  const std::uint32_t clear =
+      connection_->Queue(kDeviceClear, GenericArguments(link_, 0, 0, io_timeout));
+  const std::uint32_t local =
+      connection_->Queue(kDeviceLocal, GenericArguments(link_, 0, 0, io_timeout));
+  const std::uint32_t destroy = connection_->Queue(kDestroyLink, LinkArguments(link_));
+  Closing closing;
+  const GatewayResult sent = connection_->Send(ReplyDeadline(first));
+  if (sent.status != GatewayResult::Status::kDone) {
+    closing.clear = sent;
+    closing.local = sent;
+    return closing;
+  }
+  closing.clear = ErrorReply(clear, ReplyDeadline(first));
+  closing.local = ErrorReply(local, ReplyDeadline(deadline()));
+  if (closing.local.status != GatewayResult::Status::kFailed) {
+    ErrorReply(destroy, ReplyDeadline(deadline()));
+  }
+  return closing;
+}
 
 }  // namespace acq::vxi11
