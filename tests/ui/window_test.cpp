@@ -4,6 +4,7 @@
 // closing it, the save dialog and the services the transfer command uses.
 // No transfer reaches the instrument here: every save dialog is cancelled.
 
+#include <QBackingStore>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
@@ -965,6 +966,42 @@ class WindowTest : public QObject {
     form_->RedrawNow();
     QVERIFY(form_paints > 0);
     form_->removeEventFilter(&form_counter);
+  }
+
+  void redraw_now_shows_the_window_as_it_stands() {
+    // Changes made while no event loop runs, as during a transfer: after a
+    // redraw now, the picture of the window that Qt gives the screen (its
+    // backing store) is the window as a drawing of every control shows it.
+    const auto on_screen = [this] {
+      QPaintDevice* picture = form_->backingStore()->paintDevice();
+      return picture->devType() == QInternal::Image
+                 ? static_cast<QImage*>(picture)->convertToFormat(QImage::Format_RGB32)
+                 : QImage();
+    };
+    const auto drawn_whole = [this] {
+      QImage drawn = form_->grab().toImage();
+      return drawn.convertToFormat(QImage::Format_RGB32);
+    };
+    form_->RedrawNow();
+    QCOMPARE(on_screen(), drawn_whole());
+
+    form_->separator_item(4)->setChecked(true);  // the edit box enabled
+    form_->other_separator_edit()->setText(QStringLiteral("µ;"));
+    form_->raw_box()->setChecked(true);
+    form_->two_channel_box()->setChecked(true);
+    form_->transfer_button()->setDown(true);
+    form_->RedrawNow();
+    QCOMPARE(on_screen(), drawn_whole());
+
+    form_->transfer_button()->setDown(false);
+    form_->separator_item(1)->setChecked(true);  // the edit box greyed again
+    form_->raw_box()->setChecked(false);
+    form_->SetProgressVisible(true);
+    form_->RedrawNow();
+    QCOMPARE(on_screen(), drawn_whole());
+    form_->SetProgressVisible(false);
+    form_->RedrawNow();
+    QCOMPARE(on_screen(), drawn_whole());
   }
 
  private:

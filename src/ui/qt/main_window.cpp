@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBackingStore>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -18,12 +19,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyleOptionProgressBar>
 #include <QToolTip>
+#include <QWindow>
 
 #include <cstddef>
 
@@ -350,7 +353,27 @@ void MainWindow::SetWaitCursor(bool wait) {
   }
 }
 
-void MainWindow::RedrawNow() { repaint(); }
+void MainWindow::RedrawNow() {
+  // Qt keeps the window's picture (its backing store), and a control whose
+  // look has changed since it was drawn has asked to be drawn again. The
+  // window's own surface is drawn now, and with it every control waiting to
+  // be drawn (Qt draws all that is pending at once); then the whole picture
+  // goes to the screen, the parts a closed dialog uncovered included. The
+  // screen shows what drawing every control again would show, without the
+  // cost of drawing again the captions and frames that have not changed.
+  QRegion surface(rect());
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isVisible()) {
+      surface -= child->geometry();
+    }
+  }
+  repaint(surface);
+  QBackingStore* picture = backingStore();
+  QWindow* shown = windowHandle();
+  if (picture != nullptr && shown != nullptr && isVisible() && shown->isExposed()) {
+    picture->flush(QRegion(rect()), shown);
+  }
+}
 
 // ------------------------------------------------------------------ events
 
