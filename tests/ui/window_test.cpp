@@ -968,6 +968,30 @@ class WindowTest : public QObject {
     form_->removeEventFilter(&form_counter);
   }
 
+  void progress_bar_shown_again() {
+    // Shown again for the second channel: the bar stays as it is, and is not
+    // drawn again for nothing.
+    form_->SetProgressVisible(true);
+    form_->SetProgressMax(8000);
+    form_->SetProgressPosition(1);
+    QCOMPARE(form_->progress_bar()->value(), 1);
+    int paints = 0;
+    PaintCounter counter(&paints);
+    form_->progress_bar()->installEventFilter(&counter);
+    form_->SetProgressVisible(true);
+    QCOMPARE(paints, 0);
+    QVERIFY(form_->progress_bar()->isVisible());
+    QCOMPARE(form_->progress_bar()->maximum(), 8000);
+    QCOMPARE(form_->progress_bar()->value(), 1);
+    // A position held back still reaches the bar before it is drawn.
+    form_->SetProgressPosition(4000);
+    form_->SetProgressVisible(true);
+    QVERIFY(form_->progress_bar()->isVisible());
+    form_->progress_bar()->repaint();
+    QCOMPARE(form_->progress_bar()->value(), 4000);
+    form_->progress_bar()->removeEventFilter(&counter);
+  }
+
   void redraw_now_shows_the_window_as_it_stands() {
     // Changes made while no event loop runs, as during a transfer: after a
     // redraw now, the picture of the window that Qt gives the screen (its

@@ -289,6 +289,15 @@ bool MainWindow::RawFlag() { return raw_box_->isChecked(); }
 bool MainWindow::TwoChannelFlag() { return two_channel_box_->isChecked(); }
 
 void MainWindow::SetProgressVisible(bool visible) {
+  if (visible && !progress_bar_->isHidden()) {
+    // Shown already (again, for the second channel): nothing of it changes
+    // but a position held back, which takes its turn as any other change.
+    if (progress_.Take(progress_.position())) {
+      GiveBar(progress_.held());
+      progress_bar_->repaint();
+    }
+    return;
+  }
   SyncProgress();
   progress_bar_->setVisible(visible);
   // No event loop runs during a transfer: draw the change now.
