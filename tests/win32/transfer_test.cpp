@@ -352,6 +352,17 @@ TEST_F(WindowTransfer, PathLongerThanMaxPath) {
   const std::wstring caption_text = caption;
   EXPECT_TRUE(caption_text.size() > long_file.filename().native().size() &&
               caption_text.ends_with(long_file.filename().native()));
+
+  // Under a folder that is not there, the file error of such a name, and
+  // nothing made.
+  const std::filesystem::path missing = long_file.parent_path() / L"absent" / long_file.filename();
+  answer.chosen = missing.native();
+  DialogScript refused;
+  refused.ThenBox();
+  ASSERT_TRUE(transfer_to_long_file(refused));
+  ASSERT_EQ(refused.boxes.size(), 1u);
+  EXPECT_EQ(refused.boxes[0].text, "Nom de fichier incorrect.");
+  EXPECT_EQ(NamesIn(long_file.parent_path()), std::vector<std::wstring>{long_file.filename().native()});
 }
 
 TEST_F(WindowTransfer, CancelledDialogStartsNothing) {
