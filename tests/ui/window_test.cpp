@@ -1023,7 +1023,23 @@ class WindowTest : public QObject {
     form_->SetProgressVisible(true);
     form_->RedrawNow();
     QCOMPARE(on_screen(), drawn_whole());
-    form_->SetProgressVisible(false);
+    // The bar's looks that every transfer draws (empty, the first
+    // movement, full), drawn on the window as a drawing of it shows them,
+    // the second time too.
+    for (int round = 0; round < 2; ++round) {
+      form_->SetProgressVisible(true);
+      QCOMPARE(on_screen(), drawn_whole());
+      form_->SetProgressMax(8000);
+      form_->SetProgressPosition(1);
+      QCOMPARE(form_->progress_bar()->value(), 1);
+      QCOMPARE(on_screen(), drawn_whole());
+      form_->SetProgressPosition(8000);
+      QCOMPARE(form_->progress_bar()->value(), 8000);
+      QCOMPARE(on_screen(), drawn_whole());
+      form_->SetProgressPosition(0);
+      form_->SetProgressVisible(false);
+      QCOMPARE(on_screen(), drawn_whole());
+    }
     form_->RedrawNow();
     QCOMPARE(on_screen(), drawn_whole());
   }

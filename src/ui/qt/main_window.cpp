@@ -35,6 +35,7 @@
 #include "common/interruption.hpp"
 #include "form_text.hpp"
 #include "framed_group.hpp"
+#include "kept_looks_bar.hpp"
 #include "output/decimal_separator.hpp"
 #include "single_line_validator.hpp"
 #include "transfer_preview.hpp"
@@ -62,7 +63,7 @@ QWidget* NewControl(const form::ControlEntry& entry, QWidget* parent) {
     case form::ControlKind::kPushButton:
       return new QPushButton(caption, parent);
     case form::ControlKind::kProgressBar:
-      return new QProgressBar(parent);
+      return new KeptLooksBar(parent);
     case form::ControlKind::kCheckBox:
       return new WholeAreaButton<QCheckBox>(caption, parent);
     case form::ControlKind::kGroupBox:
