@@ -4,6 +4,7 @@
 // closing it, the save dialog and the services the transfer command uses.
 // No transfer reaches the instrument here: every save dialog is cancelled.
 
+#include <QBackingStore>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
@@ -965,6 +966,82 @@ class WindowTest : public QObject {
     form_->RedrawNow();
     QVERIFY(form_paints > 0);
     form_->removeEventFilter(&form_counter);
+  }
+
+  void progress_bar_shown_again() {
+    // Shown again for the second channel: the bar stays as it is, and is not
+    // drawn again for nothing.
+    form_->SetProgressVisible(true);
+    form_->SetProgressMax(8000);
+    form_->SetProgressPosition(1);
+    QCOMPARE(form_->progress_bar()->value(), 1);
+    int paints = 0;
+    PaintCounter counter(&paints);
+    form_->progress_bar()->installEventFilter(&counter);
+    form_->SetProgressVisible(true);
+    QCOMPARE(paints, 0);
+    QVERIFY(form_->progress_bar()->isVisible());
+    QCOMPARE(form_->progress_bar()->maximum(), 8000);
+    QCOMPARE(form_->progress_bar()->value(), 1);
+    // A position held back still reaches the bar before it is drawn.
+    form_->SetProgressPosition(4000);
+    form_->SetProgressVisible(true);
+    QVERIFY(form_->progress_bar()->isVisible());
+    form_->progress_bar()->repaint();
+    QCOMPARE(form_->progress_bar()->value(), 4000);
+    form_->progress_bar()->removeEventFilter(&counter);
+  }
+
+  void redraw_now_shows_the_window_as_it_stands() {
+    // Changes made while no event loop runs, as during a transfer: after a
+    // redraw now, the picture of the window that Qt gives the screen (its
+    // backing store) is the window as a drawing of every control shows it.
+    const auto on_screen = [this] {
+      QPaintDevice* picture = form_->backingStore()->paintDevice();
+      return picture->devType() == QInternal::Image
+                 ? static_cast<QImage*>(picture)->convertToFormat(QImage::Format_RGB32)
+                 : QImage();
+    };
+    const auto drawn_whole = [this] {
+      QImage drawn = form_->grab().toImage();
+      return drawn.convertToFormat(QImage::Format_RGB32);
+    };
+    form_->RedrawNow();
+    QCOMPARE(on_screen(), drawn_whole());
+
+    form_->separator_item(4)->setChecked(true);  // the edit box enabled
+    form_->other_separator_edit()->setText(QStringLiteral("µ;"));
+    form_->raw_box()->setChecked(true);
+    form_->two_channel_box()->setChecked(true);
+    form_->transfer_button()->setDown(true);
+    form_->RedrawNow();
+    QCOMPARE(on_screen(), drawn_whole());
+
+    form_->transfer_button()->setDown(false);
+    form_->separator_item(1)->setChecked(true);  // the edit box greyed again
+    form_->raw_box()->setChecked(false);
+    form_->SetProgressVisible(true);
+    form_->RedrawNow();
+    QCOMPARE(on_screen(), drawn_whole());
+    // The bar's looks that every transfer draws (empty, the first
+    // movement, full), drawn on the window as a drawing of it shows them,
+    // the second time too.
+    for (int round = 0; round < 2; ++round) {
+      form_->SetProgressVisible(true);
+      QCOMPARE(on_screen(), drawn_whole());
+      form_->SetProgressMax(8000);
+      form_->SetProgressPosition(1);
+      QCOMPARE(form_->progress_bar()->value(), 1);
+      QCOMPARE(on_screen(), drawn_whole());
+      form_->SetProgressPosition(8000);
+      QCOMPARE(form_->progress_bar()->value(), 8000);
+      QCOMPARE(on_screen(), drawn_whole());
+      form_->SetProgressPosition(0);
+      form_->SetProgressVisible(false);
+      QCOMPARE(on_screen(), drawn_whole());
+    }
+    form_->RedrawNow();
+    QCOMPARE(on_screen(), drawn_whole());
   }
 
  private:

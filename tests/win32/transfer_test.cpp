@@ -20,6 +20,8 @@
 #include "output/decimal_separator.hpp"
 #include "ui/form/last_save_folder.hpp"
 #include "ui/form/screen_position.hpp"
+#include "preview_window.hpp"
+#include "transfer_preview.hpp"
 #include "window_driver.hpp"
 
 namespace acq::test {
@@ -196,8 +198,8 @@ TEST_F(WindowTransfer, TwoChannelsWriteTheLinuxRunnersBytes) {
 
 // Names the ANSI code page cannot hold, typed in the save dialog: each file
 // is the Linux runner's, under the very name typed. (Wine's own save dialog
-// fails on a path longer than MAX_PATH typed in it, which the runner's tests
-// cover from the file's side.)
+// fails on a path longer than MAX_PATH typed in it: such a path comes from a
+// stand-in for the dialog, below.)
 TEST_F(WindowTransfer, AnyNameTheFileSystemTakes) {
   SetScenario(ReadFile(ACQ_WINDOW_REFERENCE "/two-channels.scenario"), log);
   SetDecimalSeparator('.');
@@ -226,6 +228,141 @@ TEST_F(WindowTransfer, AnyNameTheFileSystemTakes) {
   expected.push_back(L"sim.log");
   std::sort(expected.begin(), expected.end());
   EXPECT_TRUE(NamesIn(base) == expected);  // nothing under a look-alike name
+}
+
+// What the stand-in for the system's save dialog answers, and what it was
+// asked.
+struct DialogAnswer {
+  std::wstring chosen;
+  int asked = 0;
+  DWORD buffer = 0;  // the characters that the request's name buffer takes
+  DWORD flags = 0;
+  bool owner_enabled = true;  // the window, while the dialog was open
+};
+DialogAnswer answer;
+
+// Answers as the system's dialog does when the user confirms `chosen`: the
+// full path in the name buffer, with the offsets of the name and of its
+// extension; a buffer too small for it fails the dialog.
+BOOL WINAPI AnswerChosenPath(OPENFILENAMEW* request) {
+  ++answer.asked;
+  answer.buffer = request->nMaxFile;
+  answer.flags = request->Flags;
+  answer.owner_enabled = IsWindowEnabled(request->hwndOwner) != FALSE;
+  const std::wstring& chosen = answer.chosen;
+  if (chosen.size() + 1 > request->nMaxFile) {
+    return FALSE;
+  }
+  std::copy(chosen.begin(), chosen.end(), request->lpstrFile);
+  request->lpstrFile[chosen.size()] = L'\0';
+  const std::size_t name = chosen.rfind(L'\\') + 1;
+  const std::size_t dot = chosen.rfind(L'.');
+  request->nFileOffset = static_cast<WORD>(name);
+  request->nFileExtension = static_cast<WORD>(dot == std::wstring::npos || dot < name ? 0 : dot + 1);
+  return TRUE;
+}
+
+// A path of more than 300 characters, through folders that the test makes
+// and whose names are outside ASCII. Wine's own save dialog copies the name
+// into buffers of MAX_PATH characters, so the dialog's answer comes from a
+// stand-in that answers as the system's does; the rest is the window's own:
+// its request and name buffer, the file made and held against other writers
+// under that name, its bytes, the name kept for the next dialog, and the
+// preview that reads the file and names it.
+TEST_F(WindowTransfer, PathLongerThanMaxPath) {
+  const std::string scenario = ReadFile(ACQ_WINDOW_REFERENCE "/two-channels.scenario");
+  SetScenario(scenario, log);
+  SetDecimalSeparator('.');
+  app.Click(Control::kSemicolonItem);
+  app.Click(Control::kTwoChannelBox);
+  app.PumpFor(30);
+  const std::filesystem::path base(std::wstring(folder.path().begin(), folder.path().end()));
+
+  // The same transfer under a short name, through the system's dialog.
+  const std::filesystem::path short_file = base / L"court.txt";
+  DialogScript short_script;
+  short_script.ThenSave(short_file.native());
+  ASSERT_TRUE(Transfer(short_script));
+  const std::string short_bytes = BytesOf(short_file);
+  const std::string linux_file = ReadFile(ACQ_WINDOW_REFERENCE "/two-channels.txt");
+  ASSERT_FALSE(linux_file.empty());
+  EXPECT_TRUE(short_bytes == linux_file) << FirstDifference(short_bytes, linux_file);
+
+  const std::filesystem::path long_file = LongFileBelow(base / L"long");
+  MakeFolders(long_file.parent_path());
+  ASSERT_GT(long_file.native().size(), 300u);
+  answer = DialogAnswer{long_file.native()};
+  app.window().save_dialog().system_dialog = &AnswerChosenPath;
+  const auto transfer_to_long_file = [&](DialogScript& script) {
+    const int asked = answer.asked;
+    app.Click(Control::kTransferButton);
+    return app.PumpUntil(
+        [&] { return answer.asked > asked && script.Finished() && !IsWindowVisible(progress()); },
+        60000);
+  };
+
+  // While the transfer runs (a notice of the instrument's model keeps it
+  // waiting), the file is there under its name and no other writer may
+  // open it.
+  SetScenario(scenario + ";model=2", log);
+  bool held = false;
+  DialogScript notice;
+  notice.Then([&](HWND box) {
+    HANDLE other = CreateFileW(SystemPath(long_file).c_str(), GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    held = other == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION;
+    if (other != INVALID_HANDLE_VALUE) {
+      CloseHandle(other);
+    }
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    return true;
+  });
+  ASSERT_TRUE(transfer_to_long_file(notice));
+  EXPECT_TRUE(held);
+  EXPECT_TRUE(notice.unexpected.empty());
+
+  // Written again, with the short name's bytes.
+  SetScenario(scenario, log);
+  DialogScript nothing_else;
+  ASSERT_TRUE(transfer_to_long_file(nothing_else));
+  EXPECT_TRUE(nothing_else.unexpected.empty());
+  const std::string long_bytes = BytesOf(long_file);
+  EXPECT_TRUE(long_bytes == short_bytes) << FirstDifference(long_bytes, short_bytes);
+  EXPECT_EQ(NamesIn(long_file.parent_path()), std::vector<std::wstring>{long_file.filename().native()});
+
+  // The request: a name buffer that takes the path, the window's flags, the
+  // window disabled meanwhile; the path kept for the next dialog.
+  EXPECT_GE(answer.buffer, 32767u);
+  EXPECT_EQ(answer.flags, static_cast<DWORD>(win32::SaveDialog::kFlags));
+  EXPECT_FALSE(answer.owner_enabled);
+  EXPECT_TRUE(app.window().save_dialog().file_name == long_file);
+
+  // The preview reads the file under its name and shows the name.
+  ASSERT_TRUE(app.PumpUntil([&] {
+    win32::PreviewWindow* preview = win32::TransferPreviewWindow();
+    return preview != nullptr && IsWindowVisible(preview->handle()) &&
+           preview->Plot().file == long_file;
+  }, 20000));
+  const plot::AcquisitionPlot& shown = win32::TransferPreviewWindow()->Plot();
+  EXPECT_EQ(shown.error, "");
+  EXPECT_EQ(shown.SampleCount(), 4000u);
+  wchar_t caption[512] = L"";
+  GetWindowTextW(win32::TransferPreviewWindow()->handle(), caption, 512);
+  const std::wstring caption_text = caption;
+  EXPECT_TRUE(caption_text.size() > long_file.filename().native().size() &&
+              caption_text.ends_with(long_file.filename().native()));
+
+  // Under a folder that is not there, the file error of such a name, and
+  // nothing made.
+  const std::filesystem::path missing = long_file.parent_path() / L"absent" / long_file.filename();
+  answer.chosen = missing.native();
+  DialogScript refused;
+  refused.ThenBox();
+  ASSERT_TRUE(transfer_to_long_file(refused));
+  ASSERT_EQ(refused.boxes.size(), 1u);
+  EXPECT_EQ(refused.boxes[0].text, "Nom de fichier incorrect.");
+  EXPECT_EQ(NamesIn(long_file.parent_path()), std::vector<std::wstring>{long_file.filename().native()});
 }
 
 TEST_F(WindowTransfer, CancelledDialogStartsNothing) {

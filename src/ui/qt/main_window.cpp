@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBackingStore>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -18,12 +19,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyleOptionProgressBar>
 #include <QToolTip>
+#include <QWindow>
 
 #include <cstddef>
 
@@ -32,6 +35,7 @@
 #include "common/interruption.hpp"
 #include "form_text.hpp"
 #include "framed_group.hpp"
+#include "kept_looks_bar.hpp"
 #include "output/decimal_separator.hpp"
 #include "single_line_validator.hpp"
 #include "transfer_preview.hpp"
@@ -59,7 +63,7 @@ QWidget* NewControl(const form::ControlEntry& entry, QWidget* parent) {
     case form::ControlKind::kPushButton:
       return new QPushButton(caption, parent);
     case form::ControlKind::kProgressBar:
-      return new QProgressBar(parent);
+      return new KeptLooksBar(parent);
     case form::ControlKind::kCheckBox:
       return new WholeAreaButton<QCheckBox>(caption, parent);
     case form::ControlKind::kGroupBox:
@@ -286,6 +290,15 @@ bool MainWindow::RawFlag() { return raw_box_->isChecked(); }
 bool MainWindow::TwoChannelFlag() { return two_channel_box_->isChecked(); }
 
 void MainWindow::SetProgressVisible(bool visible) {
+  if (visible && !progress_bar_->isHidden()) {
+    // Shown already (again, for the second channel): nothing of it changes
+    // but a position held back, which takes its turn as any other change.
+    if (progress_.Take(progress_.position())) {
+      GiveBar(progress_.held());
+      progress_bar_->repaint();
+    }
+    return;
+  }
   SyncProgress();
   progress_bar_->setVisible(visible);
   // No event loop runs during a transfer: draw the change now.
@@ -350,7 +363,27 @@ void MainWindow::SetWaitCursor(bool wait) {
   }
 }
 
-void MainWindow::RedrawNow() { repaint(); }
+void MainWindow::RedrawNow() {
+  // Qt keeps the window's picture (its backing store), and a control whose
+  // look has changed since it was drawn has asked to be drawn again. The
+  // window's own surface is drawn now, and with it every control waiting to
+  // be drawn (Qt draws all that is pending at once); then the whole picture
+  // goes to the screen, the parts a closed dialog uncovered included. The
+  // screen shows what drawing every control again would show, without the
+  // cost of drawing again the captions and frames that have not changed.
+  QRegion surface(rect());
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isVisible()) {
+      surface -= child->geometry();
+    }
+  }
+  repaint(surface);
+  QBackingStore* picture = backingStore();
+  QWindow* shown = windowHandle();
+  if (picture != nullptr && shown != nullptr && isVisible() && shown->isExposed()) {
+    picture->flush(QRegion(rect()), shown);
+  }
+}
 
 // ------------------------------------------------------------------ events
 

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "save_dialog.hpp"
 
-#include <commdlg.h>
-
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,7 +67,7 @@ bool SaveDialog::Execute(HWND owner) {
   BOOL confirmed;
   {
     ModalScope modal;
-    confirmed = GetSaveFileNameW(&request);
+    confirmed = system_dialog(&request);
   }
   if (!confirmed) {
     return false;  // cancelled, or the dialog failed

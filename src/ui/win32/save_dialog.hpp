@@ -12,6 +12,8 @@
 
 #include <windows.h>
 
+#include <commdlg.h>
+
 #include <filesystem>
 
 namespace acq::win32 {
@@ -31,6 +33,12 @@ class SaveDialog {
 
   std::filesystem::path file_name;
   int filter_index = 1;
+
+  // The system's dialog, given the request. A test may put in its place a
+  // function that answers as the system's dialog does: the full path chosen
+  // in the request's name buffer, within the size the request gives.
+  using SystemDialog = BOOL(WINAPI*)(OPENFILENAMEW*);
+  SystemDialog system_dialog = &GetSaveFileNameW;
 };
 
 }  // namespace acq::win32
