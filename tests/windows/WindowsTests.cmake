@@ -145,7 +145,7 @@ macro(acq_add_windows_tests)
               "--gtest_filter=MainWindow.*:Boxes.*:WindowTransfer.TwoChannels*:-MainWindow.Progress*")
     set_tests_properties(window_at_${dpi}_dpi PROPERTIES
       ENVIRONMENT "WINEPATH=${ACQ_TEST_BUILD_DIR_TEXT}/sim"
-      FIXTURES_REQUIRED window_reference TIMEOUT 900)
+      FIXTURES_REQUIRED window_reference TIMEOUT 900 COST 30)
   endforeach()
 
   # The programs carry their run time: system libraries only.
@@ -158,8 +158,9 @@ macro(acq_add_windows_tests)
   add_test(NAME windows_linux_same_bytes
     COMMAND bash ${ACQ_WINDOWS_TESTS_DIR}/compare_with_linux.sh
             ${ACQ_LINUX_BUILD_DIR} ${CMAKE_BINARY_DIR} ${CMAKE_CROSSCOMPILING_EMULATOR})
+  # The longest of all: started first.
   set_tests_properties(windows_linux_same_bytes PROPERTIES
-    ENVIRONMENT "${ACQ_TEST_ENV}" TIMEOUT 300)
+    ENVIRONMENT "${ACQ_TEST_ENV}" TIMEOUT 300 COST 60)
 
   # The Windows runner (Winsock) through the Linux build's simulated VXI-11
   # gateway: the Linux runner's files, standard error and exit codes.
