@@ -3,6 +3,7 @@
 # toolchain's emulator (cmake/wine-run). Included by tests/CMakeLists.txt.
 
 set(ACQ_WINDOWS_TESTS_DIR ${CMAKE_CURRENT_LIST_DIR})
+include(${CMAKE_CURRENT_LIST_DIR}/GTestSuites.cmake)
 
 # GoogleTest from Debian's sources (package googletest), built with the cross
 # compiler: there is no Windows build of it to find.
@@ -43,8 +44,6 @@ set(ACQ_TEST_ENV
 add_library(acq_windows_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/test_main.cpp)
 target_link_libraries(acq_windows_test_main PUBLIC GTest::gmock GTest::gtest)
 set(ACQ_TEST_MAIN acq_windows_test_main)
-# Test names without the parameters' bytes, which differ from run to run.
-set(ACQ_TEST_DISCOVERY_OPTIONS NO_PRETTY_VALUES)
 
 # Shared tests that are about Linux alone; tests/windows has their Windows
 # counterparts. A new shared test that calls what MinGW lacks goes here.
@@ -127,7 +126,8 @@ macro(acq_add_windows_tests)
             ${ACQ_LINUX_BUILD_DIR} ${CMAKE_BINARY_DIR}/window-reference)
   set_tests_properties(window_linux_reference PROPERTIES FIXTURES_SETUP window_reference)
   # Whole transfers through the window are slow under Wine (a paint per sample).
-  set(ACQ_TEST_PROPERTIES_window_tests FIXTURES_REQUIRED window_reference TIMEOUT 300)
+  set(ACQ_TEST_PROPERTIES_window_tests FIXTURES_REQUIRED window_reference)
+  set(ACQ_CASE_TIMEOUT_window_tests 300)
   acq_add_gtest(window_tests win32)
   target_sources(window_tests PRIVATE ${ACQ_WIN32_MANIFEST_RC})
   target_link_libraries(window_tests PRIVATE acq3091_win32 version)
@@ -145,7 +145,7 @@ macro(acq_add_windows_tests)
               "--gtest_filter=MainWindow.*:Boxes.*:WindowTransfer.TwoChannels*:-MainWindow.Progress*")
     set_tests_properties(window_at_${dpi}_dpi PROPERTIES
       ENVIRONMENT "WINEPATH=${ACQ_TEST_BUILD_DIR_TEXT}/sim"
-      FIXTURES_REQUIRED window_reference TIMEOUT 900)
+      FIXTURES_REQUIRED window_reference TIMEOUT 900 COST 30)
   endforeach()
 
   # The programs carry their run time: system libraries only.
@@ -158,8 +158,9 @@ macro(acq_add_windows_tests)
   add_test(NAME windows_linux_same_bytes
     COMMAND bash ${ACQ_WINDOWS_TESTS_DIR}/compare_with_linux.sh
             ${ACQ_LINUX_BUILD_DIR} ${CMAKE_BINARY_DIR} ${CMAKE_CROSSCOMPILING_EMULATOR})
+  # The longest of all: started first.
   set_tests_properties(windows_linux_same_bytes PROPERTIES
-    ENVIRONMENT "${ACQ_TEST_ENV}" TIMEOUT 300)
+    ENVIRONMENT "${ACQ_TEST_ENV}" TIMEOUT 300 COST 60)
 
   # The Windows runner (Winsock) through the Linux build's simulated VXI-11
   # gateway: the Linux runner's files, standard error and exit codes.
