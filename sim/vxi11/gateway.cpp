@@ -23,7 +23,6 @@ constexpr std::int32_t kInvalidAddress = 21;
 constexpr std::int32_t kAbort = 23;
 constexpr std::uint32_t kLargestWrite = 1024;
 // The longest the gateway itself waits for a silent instrument.
-constexpr std::uint32_t kLongestWaitMs = 30000;
 
 // Opaque data at `at`: its length word, its bytes; `at` moves past the
 // padding. False when the bytes are not there.
@@ -173,7 +172,8 @@ std::string Gateway::Read(const std::string& arguments) {
   if (arguments.size() < 24) return ErrorOnly(kParameterError);
   if (!linked_ || Word(arguments, 0) != kLink) return ErrorOnly(kInvalidLink);
   std::uint32_t request = Word(arguments, 4);
-  const std::uint32_t wait_ms = std::min(Word(arguments, 8), kLongestWaitMs);
+  const std::uint32_t wait_ms =
+      std::min(Word(arguments, 8), static_cast<std::uint32_t>(std::max(faults_.longest_wait_ms, 0L)));
   if (faults_.read_chunk > 0) request = std::min<std::uint32_t>(request, faults_.read_chunk);
   std::string data;
   std::int32_t error = 0;

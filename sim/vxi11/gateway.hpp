@@ -18,6 +18,9 @@ struct GatewayFaults {
   long read_chunk = 0;      // a device_read gives at most this many bytes
   long abort_after = -1;    // device_read answers "abort" (23) once this many bytes went out
   bool bad_padding = false; // the read data's padding left out
+  // How long a read waits for a silent instrument at most, whatever the
+  // call's io_timeout asks (the tests' short waits).
+  long longest_wait_ms = 30000;
 };
 
 class Gateway {

@@ -33,7 +33,7 @@ constexpr const char* kUsage =
     "usage: acq3091-vxi11-sim [--portmapper PORT] [--once] [--until-stdin-closes]\n"
     "         [--link-error CODE] [--read-chunk BYTES] [--abort-after BYTES]\n"
     "         [--drop-after BYTES] [--bad-padding] [--fragment BYTES]\n"
-    "         [--round-trip-us US] [--silent]\n";
+    "         [--round-trip-us US] [--longest-wait-ms MS] [--silent]\n";
 
 constexpr std::uint32_t kPortmapProgram = 100000;
 constexpr std::uint32_t kCoreProgram = 0x0607AF;
@@ -76,6 +76,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.drop_after = std::atol(argv[++i]);
     } else if (arg == "--fragment") {
       options.fragment = std::atol(argv[++i]);
+    } else if (arg == "--longest-wait-ms") {
+      options.faults.longest_wait_ms = std::atol(argv[++i]);
     } else if (arg == "--round-trip-us") {
       options.round_trip_us = std::atol(argv[++i]);
     } else {

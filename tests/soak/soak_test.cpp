@@ -155,10 +155,14 @@ std::map<Kind, std::unique_ptr<SimulatedController>> ControllerForEachKind(
   if (bus == Bus::kDriver) return controllers;
   for (const Kind kind : {Kind::kCompletes, Kind::kErrorPath, Kind::kFatal}) {
     scenario.Set(kind);
-    // A gateway's channel comes in one reply: in short reads, so that the
-    // line drops mid-channel there too.
+    // A gateway's channel comes in one reply: in short reads there. The
+    // instrument falls silent before the line drops, and the gateway waits
+    // out the read's timeout: a fifth of a second here, not the ten the
+    // program asks for.
     std::vector<std::string> faults;
-    if (kind == Kind::kFatal && bus == Bus::kVxi11) faults = {"--read-chunk", "4000"};
+    if (kind == Kind::kFatal && bus == Bus::kVxi11) {
+      faults = {"--read-chunk", "4000", "--longest-wait-ms", "200"};
+    }
     if (kind == Kind::kFatal) faults.insert(faults.end(), {"--drop-after", "10000"});
     controllers[kind] = std::make_unique<SimulatedController>(
         bus, faults, SimulatedController::Sessions::kMany);
