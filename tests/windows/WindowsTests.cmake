@@ -3,7 +3,6 @@
 # toolchain's emulator (cmake/wine-run). Included by tests/CMakeLists.txt.
 
 set(ACQ_WINDOWS_TESTS_DIR ${CMAKE_CURRENT_LIST_DIR})
-include(${CMAKE_CURRENT_LIST_DIR}/GTestSuites.cmake)
 
 # GoogleTest from Debian's sources (package googletest), built with the cross
 # compiler: there is no Windows build of it to find.

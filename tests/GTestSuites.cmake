@@ -1,13 +1,14 @@
 # SPDX-License-Identifier: MIT
-# One ctest test for each GoogleTest suite of a Windows test program: the
-# program runs once per suite under Wine (--gtest_filter=Suite.*), not once
-# per test, since starting a Wine process costs a second or more. The
+# One ctest test for each GoogleTest suite of a test program: the program
+# runs once per suite (--gtest_filter=Suite.*), not once per test, where
+# starting a process costs much: a Wine process (a second or more), a
+# program under the sanitizers (a tenth of a second, 700 times). The
 # suites are listed when ctest starts (the program's --gtest_list_tests,
-# under the emulator), again only when the program changed. A failing test
-# is named in its suite's output ("[  FAILED  ] Suite.Test").
+# under the emulator if any), again only when the program changed. A
+# failing test is named in its suite's output ("[  FAILED  ] Suite.Test").
 #
-# Included by tests/windows/WindowsTests.cmake at configure time, and by
-# ctest through the file that acq_add_gtest_suites writes.
+# Included by tests/CMakeLists.txt at configure time, and by ctest through
+# the file that acq_add_gtest_suites writes.
 
 set(ACQ_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_FILE})
 
