@@ -23,6 +23,7 @@
 #include "support/old_file.hpp"
 #include "support/path_failures.hpp"
 #include "support/short_times.hpp"
+#include "support/test_paths.hpp"
 
 namespace acq::test {
 namespace {

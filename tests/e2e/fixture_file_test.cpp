@@ -5,6 +5,7 @@
 #include <string>
 
 #include "e2e/transfer_fixture.hpp"
+#include "support/test_paths.hpp"
 
 namespace acq::test {
 namespace {

@@ -12,6 +12,7 @@
 
 #include "e2e/runner_fixture.hpp"
 #include "support/file_lines.hpp"
+#include "support/test_paths.hpp"
 
 namespace acq::test {
 namespace {

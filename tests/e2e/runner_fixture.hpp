@@ -12,6 +12,7 @@
 
 #include "e2e/transfer_fixture.hpp"
 #include "support/run_process.hpp"
+#include "support/test_paths.hpp"
 
 namespace acq::test {
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "e2e/runner_fixture.hpp"
+#include "support/test_paths.hpp"
 
 namespace acq::test {
 namespace {

@@ -12,6 +12,7 @@
 #include "gpib/dynamic_library.hpp"
 #include "gpib/gpib_driver.hpp"
 #include "support/sim_scenario.hpp"
+#include "support/test_paths.hpp"
 
 namespace acq::test {
 namespace {

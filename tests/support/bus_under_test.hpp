@@ -11,6 +11,7 @@
 #include <string>
 #include <tuple>
 #include <vector>
+#include "support/test_paths.hpp"
 
 namespace acq::test {
 

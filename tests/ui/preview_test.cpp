@@ -23,6 +23,7 @@
 #include "support/acquisition_writing.hpp"
 #include "support/sim_scenario.hpp"
 #include "ui_test_main.hpp"
+#include "support/test_paths.hpp"
 
 namespace acq::test {
 
@@ -203,7 +204,7 @@ class PreviewTest : public QObject {
     QProcess xmllint;
     xmllint.start(QStringLiteral("xmllint"),
                   {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--dtdvalid"),
-                   QStringLiteral(ACQ_TEST_SOURCE_DIR "/tests/fixtures/svg11-subset.dtd"), svg});
+                   QString::fromUtf8(ACQ_TEST_SOURCE_DIR) + QStringLiteral("/tests/fixtures/svg11-subset.dtd"), svg});
     QVERIFY(xmllint.waitForFinished(30000));
     QCOMPARE(xmllint.exitCode(), 0);
   }

@@ -28,6 +28,7 @@
 #include "support/file_lines.hpp"
 #include "support/sim_scenario.hpp"
 #include "ui_test_main.hpp"
+#include "support/test_paths.hpp"
 
 using acq::test::CloseBy;
 using acq::test::ModalScript;
@@ -467,7 +468,7 @@ class ShellTest : public QObject {
     QFETCH(QString, out);
     QFETCH(QString, err);
     QProcess program;
-    program.start(QStringLiteral(ACQ_TEST_BUILD_DIR "/acq3091"), arguments);
+    program.start(QString::fromUtf8(ACQ_TEST_BUILD_DIR) + QStringLiteral("/acq3091"), arguments);
     QVERIFY(program.waitForStarted(10000));
     const bool finished = program.waitForFinished(20000);
     if (!finished) program.kill();
@@ -605,7 +606,7 @@ class ShellTest : public QObject {
     QTest::newRow("relative library path") << "sim" << false;
     // An empty entry is the current folder to the loader.
     QTest::newRow("empty entry, a library in the data folder")
-        << QStringLiteral(":" ACQ_TEST_BUILD_DIR "/sim") << true;
+        << QStringLiteral(":") + QString::fromUtf8(ACQ_TEST_BUILD_DIR) + QStringLiteral("/sim") << true;
   }
 
   void current_folder_stays() {
@@ -618,11 +619,11 @@ class ShellTest : public QObject {
     QTemporaryDir data;
     QVERIFY(data.isValid());
     if (planted) {
-      QVERIFY(QFile::copy(QStringLiteral(ACQ_TEST_BUILD_DIR "/sim-noibwait/libgpib.so.0"),
+      QVERIFY(QFile::copy(QString::fromUtf8(ACQ_TEST_BUILD_DIR) + QStringLiteral("/sim-noibwait/libgpib.so.0"),
                           data.filePath(QStringLiteral("libgpib.so.0"))));
     }
     const QString file = data.filePath(QStringLiteral("mesure.txt"));
-    const QString start = QDir(QStringLiteral(ACQ_TEST_BUILD_DIR)).canonicalPath();
+    const QString start = QDir(QString::fromUtf8(ACQ_TEST_BUILD_DIR)).canonicalPath();
     const ProbeRun run =
         Probe(QStringLiteral("two-transfers-quit"), QString(), file, {},
               {{QStringLiteral("LD_LIBRARY_PATH"), library_path}}, start)

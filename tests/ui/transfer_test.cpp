@@ -24,6 +24,7 @@
 #include "support/sim_scenario.hpp"
 #include "test_window.hpp"
 #include "ui_test_main.hpp"
+#include "support/test_paths.hpp"
 
 using acq::MainWindow;
 using acq::test::LibraryMapped;
@@ -97,7 +98,7 @@ QByteArray RunnerOutput(const QString& path, int item = 0, const QString& specia
   }
   args << path;
   QProcess runner;
-  runner.start(QStringLiteral(ACQ_TEST_BUILD_DIR "/acq3091-transfer"), args);
+  runner.start(QString::fromUtf8(ACQ_TEST_BUILD_DIR) + QStringLiteral("/acq3091-transfer"), args);
   if (!runner.waitForFinished(60000) || runner.exitCode() != 0) {
     runner.kill();
     runner.waitForFinished(10000);

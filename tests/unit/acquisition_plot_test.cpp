@@ -16,6 +16,7 @@
 #include "plot/acquisition_plot.hpp"
 #include "support/acquisition_writing.hpp"
 #include "support/sim_scenario.hpp"
+#include "support/test_paths.hpp"
 
 namespace acq::plot {
 namespace {

@@ -14,11 +14,13 @@
 #include "gpib/gpib_failure.hpp"
 #include "support/run_process.hpp"
 #include "window_driver.hpp"
+#include "support/test_paths.hpp"
 
 namespace acq::test {
 namespace {
 
-constexpr const char* kProgram = ACQ_TEST_BUILD_DIR "/acq3091.exe";
+const std::string kProgramPath = std::string(ACQ_TEST_BUILD_DIR) + "/acq3091.exe";
+const char* const kProgram = kProgramPath.c_str();
 
 // The program started with the simulated oscilloscope's `settings`, its
 // windows on this process's desktop.

@@ -131,8 +131,10 @@ macro(acq_add_windows_tests)
   target_sources(window_tests PRIVATE ${ACQ_WIN32_MANIFEST_RC})
   target_link_libraries(window_tests PRIVATE acq3091_win32 version)
   target_include_directories(window_tests PRIVATE ${PROJECT_SOURCE_DIR}/src/ui/win32)
-  target_compile_definitions(window_tests PRIVATE
-    ACQ_WINDOW_REFERENCE="${ACQ_TEST_BUILD_DIR_TEXT}/window-reference")
+  # On the one source that reads it: the other objects keep no path of the
+  # build (a compiler cache then serves them to any clone).
+  set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/win32/transfer_test.cpp PROPERTIES
+    COMPILE_DEFINITIONS "ACQ_WINDOW_REFERENCE=\"${ACQ_TEST_BUILD_DIR_TEXT}/window-reference\"")
   add_dependencies(window_tests acq3091 acq3091_sim)
 
   # The window, its boxes and the save dialog's place on a display at 150 %

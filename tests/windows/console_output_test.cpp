@@ -18,6 +18,7 @@
 #include "common/console_output.hpp"
 #include "support/run_process.hpp"
 #include "support/sim_scenario.hpp"
+#include "support/test_paths.hpp"
 
 namespace acq::test {
 namespace {

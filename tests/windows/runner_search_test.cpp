@@ -23,6 +23,7 @@
 #include "support/path_failures.hpp"
 #include "support/run_process.hpp"
 #include "support/sim_scenario.hpp"
+#include "support/test_paths.hpp"
 
 namespace acq::test {
 namespace {

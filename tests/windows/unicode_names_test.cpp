@@ -25,6 +25,7 @@
 #include "support/run_process.hpp"
 #include "support/sim_scenario.hpp"
 #include "support/windows_paths.hpp"
+#include "support/test_paths.hpp"
 
 namespace acq::test {
 namespace {
