@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "gpib/bus_setting.hpp"
 
@@ -55,5 +56,19 @@ inline std::unique_ptr<BytePort> OpenBytePort(const BusChoice& bus, Deadline dea
 // other end closed.
 int TimedOutErrorNumber();
 int ClosedErrorNumber(const BusChoice& bus);
+
+// Bytes read from a line and given out from `used` on: before more are
+// appended, the bytes given out go, all of them when nothing is left, else
+// once they are more than half the text (so each byte moves at most once
+// or twice).
+inline void DropGivenOut(std::string& arrived, std::size_t& used) {
+  if (used == arrived.size()) {
+    arrived.clear();
+    used = 0;
+  } else if (used > arrived.size() / 2) {
+    arrived.erase(0, used);
+    used = 0;
+  }
+}
 
 }  // namespace acq

@@ -53,13 +53,7 @@ PortResult PrologixController::Send(const std::string& line, Deadline deadline) 
 }
 
 PortResult PrologixController::Receive(Deadline deadline) {
-  if (used_ == arrived_.size()) {
-    arrived_.clear();
-    used_ = 0;
-  } else if (used_ > arrived_.size() / 2) {
-    arrived_.erase(0, used_);
-    used_ = 0;
-  }
+  DropGivenOut(arrived_, used_);
   const std::size_t before = arrived_.size();
   arrived_.resize(before + kChunk);
   PortResult result;

@@ -268,13 +268,7 @@ DeviceLink::Taken DeviceLink::TakeRead(const GatewayResult& called, const std::s
     outcome = Garbled();
     return Taken::kFailed;
   }
-  if (used_ == arrived_.size()) {
-    arrived_.clear();
-    used_ = 0;
-  } else if (used_ > arrived_.size() / 2) {
-    arrived_.erase(0, used_);
-    used_ = 0;
-  }
+  DropGivenOut(arrived_, used_);
   arrived_ += read.data;
   if (read.error != kNoError) {
     outcome = Refused(read.error, 0);
