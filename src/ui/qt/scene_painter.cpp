@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "thin_trace.hpp"
+
 namespace acq {
 
 namespace {
@@ -155,6 +157,7 @@ void PaintScene(QPainter& painter, const plot::PlotScene& scene) {
   painter.fillRect(QRectF(0, 0, scene.width, scene.height), Qt::white);
   PaintLines(painter, scene);
   for (const plot::Trace& trace : scene.traces) {
+    if (DrawThinTrace(painter, trace.points, InkColor(trace.ink).rgb())) continue;
     QVector<QPointF> points;
     points.reserve(static_cast<qsizetype>(trace.points.size()));
     for (const plot::Point& point : trace.points) points.append(QPointF(point.x, point.y));
