@@ -16,7 +16,7 @@ RoundTrip::RoundTrip(long microseconds) : round_trip_(microseconds) {
 }
 
 void RoundTrip::Arrived(std::size_t bytes) {
-  if (bytes == 0) return;
+  if (bytes == 0 || !Active()) return;
   received_ += bytes;
   pieces_.emplace_back(received_, RoundTripClock::now());
 }
@@ -28,11 +28,11 @@ RoundTripClock::time_point RoundTrip::DueFor(std::uint64_t last) {
   return came + round_trip_;
 }
 
-bool RoundTrip::WaitUntil(int fd, RoundTripClock::time_point due,
+void RoundTrip::WaitUntil(int fd, RoundTripClock::time_point due,
                           const std::function<void(const char*, std::size_t)>& take) {
   for (;;) {
     const auto left = due - RoundTripClock::now();
-    if (left <= RoundTripClock::duration::zero()) return !closed_;
+    if (left <= RoundTripClock::duration::zero()) return;
     if (closed_) {
       std::this_thread::sleep_until(due);
       continue;

@@ -27,17 +27,18 @@ class RoundTrip {
 
   bool Active() const { return round_trip_.count() > 0; }
 
-  // `bytes` more of the stream came in now.
+  // `bytes` more of the stream came in now (kept only with a round trip).
   void Arrived(std::size_t bytes);
 
   // When the answer is due to the request whose last byte is the stream's
-  // byte `last` (counted from 0); earlier bytes are forgotten.
+  // byte `last` (counted from 0); earlier bytes are forgotten. Now, without
+  // a round trip.
   RoundTripClock::time_point DueFor(std::uint64_t last);
 
   // Until `due`, takes in what `fd` brings (`take` gets each piece, already
-  // counted by Arrived). False when the line closed meanwhile (the wait is
-  // still made).
-  bool WaitUntil(int fd, RoundTripClock::time_point due,
+  // counted by Arrived). When the line closes meanwhile, the wait is still
+  // made.
+  void WaitUntil(int fd, RoundTripClock::time_point due,
                  const std::function<void(const char*, std::size_t)>& take);
 
  private:

@@ -226,7 +226,7 @@ bool Serve(int fd, bool socket, const Options& options, std::string received) {
   for (;;) {
     std::vector<sim::Line> lines;
     if (!options.silent) reader.Add(received.data(), received.size(), lines);
-    const auto due = round_trip.Active() ? round_trip.DueFor(stream_end - 1) : Clock::now();
+    const auto due = round_trip.DueFor(stream_end - 1);
     for (const sim::Line& line : lines) {
       round_trip.WaitUntil(fd, due, [&taken_in](const char* bytes, std::size_t size) {
         taken_in.emplace_back(bytes, size);

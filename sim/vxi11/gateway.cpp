@@ -22,7 +22,6 @@ constexpr std::int32_t kIoError = 17;
 constexpr std::int32_t kInvalidAddress = 21;
 constexpr std::int32_t kAbort = 23;
 constexpr std::uint32_t kLargestWrite = 1024;
-// The longest the gateway itself waits for a silent instrument.
 
 // Opaque data at `at`: its length word, its bytes; `at` moves past the
 // padding. False when the bytes are not there.

@@ -132,8 +132,7 @@ class CallReader {
         pending_.erase(0, 4 + size);
         consumed_ += 4 + size;
         if ((mark & kLastFragment) != 0) {
-          due = round_trip_.Active() ? round_trip_.DueFor(consumed_ - 1)
-                                     : sim::RoundTripClock::now();
+          due = round_trip_.DueFor(consumed_ - 1);
           return true;
         }
       }
@@ -148,7 +147,6 @@ class CallReader {
 
   // Waits until a reply is due, taking in the calls that come meanwhile.
   void WaitUntil(sim::RoundTripClock::time_point due) {
-    if (!round_trip_.Active()) return;
     round_trip_.WaitUntil(fd_, due, [this](const char* bytes, std::size_t size) {
       pending_.append(bytes, size);
     });

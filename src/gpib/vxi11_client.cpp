@@ -43,6 +43,18 @@ GatewayResult Refused(std::int32_t error, std::size_t bytes) {
           bytes, error};
 }
 
+// The outcome of a call whose reply is the gateway's error code alone.
+GatewayResult ErrorOf(const GatewayResult& called, const std::string& results) {
+  if (called.status != GatewayResult::Status::kDone) {
+    return called;
+  }
+  std::int32_t error = 0;
+  if (!ReadErrorResults(results, error)) {
+    return Garbled();
+  }
+  return error == kNoError ? GatewayResult{} : Refused(error, 0);
+}
+
 std::unique_ptr<BytePort> Connect(const std::string& host, int port, Deadline deadline,
                                   int& system_error) {
   BusChoice line;
@@ -322,27 +334,13 @@ GatewayResult DeviceLink::CallForError(std::uint32_t procedure, std::string_view
   std::string results;
   const GatewayResult called =
       connection_->Call(procedure, arguments, results, ReplyDeadline(deadline));
-  if (called.status != GatewayResult::Status::kDone) {
-    return called;
-  }
-  std::int32_t error = 0;
-  if (!ReadErrorResults(results, error)) {
-    return Garbled();
-  }
-  return error == kNoError ? GatewayResult{} : Refused(error, 0);
+  return ErrorOf(called, results);
 }
 
 GatewayResult DeviceLink::ErrorReply(std::uint32_t xid, Deadline deadline) {
   std::string results;
   const GatewayResult called = connection_->Receive(xid, results, deadline);
-  if (called.status != GatewayResult::Status::kDone) {
-    return called;
-  }
-  std::int32_t error = 0;
-  if (!ReadErrorResults(results, error)) {
-    return Garbled();
-  }
-  return error == kNoError ? GatewayResult{} : Refused(error, 0);
+  return ErrorOf(called, results);
 }
 
 GatewayResult DeviceLink::Generic(std::uint32_t procedure, Deadline deadline) {

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <memory>
 
+#include "pixel_count.hpp"
 #include "preview_window.hpp"
 #include "scene_painter.hpp"
 #include "support/acquisition_writing.hpp"
@@ -43,16 +44,6 @@ class PreviewTest : public QObject {
       dialog->selectFile(path);
       QMetaObject::invokeMethod(dialog, "accept");
     });
-  }
-
-  static int CountPixelsOf(const QImage& image, QRgb colour) {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-      for (int x = 0; x < image.width(); ++x) {
-        if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) ++count;
-      }
-    }
-    return count;
   }
 
   // The pixels across a line drawn at device coordinate `at` (a row when

@@ -8,7 +8,6 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
-#include <QPixmap>
 #include <QRegion>
 #include <QScreen>
 #include <QtTest>
@@ -19,11 +18,10 @@
 #include <vector>
 
 #include "plot/plot_scene.hpp"
+#include "pixel_count.hpp"
 #include "preview_window.hpp"
-#include "scene_painter.hpp"
 #include "support/acquisition_writing.hpp"
 #include "support/sim_scenario.hpp"
-#include "support/test_paths.hpp"
 #include "thin_trace.hpp"
 #include "ui_test_main.hpp"
 
@@ -224,11 +222,7 @@ class ThinTraceTest : public QObject {
     };
     QCOMPARE(screen(), picture);
     const plot::PlotScene scene = window.Scene();
-    const QRgb channel0 = plot::InkColour(plot::Ink::kChannel0) | 0xFF000000u;
-    int shown = 0;
-    for (int y = 0; y < picture.height(); ++y) {
-      for (int x = 0; x < picture.width(); ++x) shown += picture.pixel(x, y) == channel0 ? 1 : 0;
-    }
+    const int shown = CountPixelsOf(picture, plot::InkColour(plot::Ink::kChannel0));
     QVERIFY2(shown > 30, qPrintable(QString::number(shown)));
     const plot::Frame& frame = scene.frames.front();
     const QRect across(static_cast<int>(frame.x + 40), static_cast<int>(frame.y),
